@@ -1,0 +1,3 @@
+#include "ops/context.h"
+
+DownloadContext sg_DownloadContext;

@@ -1,0 +1,192 @@
+#include "platform/fake/scripted_serial.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/serial.h"
+
+namespace {
+ScriptedPort* g_port = nullptr;
+
+std::string hex(const Bytes& bytes) {
+  std::string out;
+  char buf[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X ", b);
+    out += buf;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+}  // namespace
+
+struct ScriptedPort::Driver final : SerialDriver {
+  explicit Driver(ScriptedPort& p) : port(p) {}
+  ~Driver() override {
+    port.open_ = false;
+    port.record(SerialEvent::Close);
+  }
+  int configure(const LineSettings& s) override {
+    port.settings_ = s;
+    port.record(SerialEvent::Configure);
+    return 0;
+  }
+  void setDtr(bool raised) override {
+    port.dtr_ = raised;
+    port.record(SerialEvent::Dtr);
+  }
+  void flushInput() override { port.record(SerialEvent::FlushIn); }
+  void flushOutput() override { port.record(SerialEvent::FlushOut); }
+  int outputQueueLength() override { return port.hungUp_ ? kComErrIo : port.outQueue_; }
+  int write(const uint8_t* data, size_t count, int) override { return port.write(data, count); }
+  int read(uint8_t* buffer, size_t capacity, int timeoutMs) override {
+    return port.read(buffer, capacity, timeoutMs);
+  }
+  ScriptedPort& port;
+};
+
+ScriptedPort::ScriptedPort() {
+  g_port = this;
+  InstallClock([]() -> int64_t { return g_port != nullptr ? g_port->now_ : 0; });
+  InstallSerialOpener([](const char* device, const LineSettings& settings,
+                         int& error) -> std::unique_ptr<SerialDriver> {
+    ScriptedPort& p = *g_port;
+    if (p.openError_ != 0) {
+      error = p.openError_;
+      p.openError_ = 0;
+      return nullptr;
+    }
+    p.device_ = device;
+    p.settings_ = settings;
+    p.open_ = true;
+    p.record(SerialEvent::Open);
+    return std::make_unique<Driver>(p);
+  });
+}
+
+ScriptedPort::~ScriptedPort() {
+  // Closes any port the code under test left open, while this port still exists.
+  for (int port = 0; port <= 1024; ++port) CloseCom(port);
+  InstallSerialOpener(nullptr);
+  InstallClock(nullptr);
+  g_port = nullptr;
+}
+
+ScriptedPort& ScriptedPort::handset(const Bytes& bytes) {
+  script_.push_back({Step::Send, bytes});
+  return *this;
+}
+ScriptedPort& ScriptedPort::expect(const Bytes& bytes) {
+  script_.push_back({Step::Expect, bytes});
+  return *this;
+}
+ScriptedPort& ScriptedPort::silence() {
+  script_.push_back({Step::Silence, {}});
+  return *this;
+}
+ScriptedPort& ScriptedPort::pause(int64_t ms) {
+  script_.push_back({Step::Pause, {}, ms});
+  return *this;
+}
+ScriptedPort& ScriptedPort::hangup() {
+  script_.push_back({Step::Hangup, {}});
+  return *this;
+}
+
+void ScriptedPort::respondWith(std::function<void(const Bytes&, Bytes&)> responder) {
+  responder_ = std::move(responder);
+}
+
+Bytes ScriptedPort::written() const {
+  Bytes out;
+  for (const SerialEvent& e : events_) {
+    if (e.type == SerialEvent::Write) out.insert(out.end(), e.bytes.begin(), e.bytes.end());
+  }
+  return out;
+}
+
+void ScriptedPort::record(SerialEvent::Type type, Bytes bytes) {
+  events_.push_back({type, std::move(bytes), settings_, dtr_, now_});
+}
+
+// Plays every step that needs nothing more from the PC.
+void ScriptedPort::advance() {
+  while (!script_.empty()) {
+    Step& step = script_.front();
+    if (step.kind == Step::Send) {
+      available_.insert(available_.end(), step.bytes.begin(), step.bytes.end());
+    } else if (step.kind == Step::Pause) {
+      if (pauseUntil_ < 0) pauseUntil_ = now_ + step.ms;
+      if (now_ < pauseUntil_) return;
+      pauseUntil_ = -1;
+    } else if (step.kind == Step::Hangup) {
+      if (!available_.empty()) return;
+      hungUp_ = true;
+    } else {
+      return;  // Expect waits for writes, Silence for a read
+    }
+    script_.pop_front();
+  }
+}
+
+int ScriptedPort::read(uint8_t* buffer, size_t capacity, int timeoutMs) {
+  advance();
+  for (;;) {
+    if (!available_.empty()) {
+      const size_t n = std::min(capacity, available_.size());
+      std::copy_n(available_.begin(), n, buffer);
+      available_.erase(available_.begin(), available_.begin() + static_cast<long>(n));
+      return static_cast<int>(n);
+    }
+    if (hungUp_) return kComErrIo;
+    if (!script_.empty() && script_.front().kind == Step::Pause && timeoutMs > 0) {
+      const int64_t wait = pauseUntil_ - now_;
+      if (wait <= timeoutMs) {
+        now_ += wait;
+        timeoutMs -= static_cast<int>(wait);
+        advance();
+        continue;
+      }
+    }
+    now_ += timeoutMs;
+    if (timeoutMs > 0 && !script_.empty() && script_.front().kind == Step::Silence) {
+      script_.pop_front();
+      advance();
+    } else if (!script_.empty() && script_.front().kind == Step::Pause) {
+      advance();
+    }
+    return 0;
+  }
+}
+
+int ScriptedPort::write(const uint8_t* data, size_t count) {
+  if (hungUp_) return kComErrIo;
+  Bytes bytes(data, data + count);
+  record(SerialEvent::Write, bytes);
+  if (responder_) {
+    Bytes reply;
+    responder_(bytes, reply);
+    available_.insert(available_.end(), reply.begin(), reply.end());
+    return static_cast<int>(count);
+  }
+  size_t i = 0;
+  while (i < count) {
+    advance();
+    // Bytes that no expect() step waits for are only logged.
+    if (script_.empty() || script_.front().kind != Step::Expect) break;
+    Bytes& want = script_.front().bytes;
+    const size_t n = std::min(want.size(), count - i);
+    if (!std::equal(want.begin(), want.begin() + static_cast<long>(n), data + i)) {
+      mismatches_.push_back("expected " + hex(want) + ", the PC sent " +
+                            hex(Bytes(data + i, data + count)));
+      script_.pop_front();
+      return static_cast<int>(count);
+    }
+    want.erase(want.begin(), want.begin() + static_cast<long>(n));
+    i += n;
+    if (want.empty()) script_.pop_front();
+  }
+  advance();
+  return static_cast<int>(count);
+}

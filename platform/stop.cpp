@@ -1,0 +1,13 @@
+#include "platform/stop.h"
+
+#include <atomic>
+
+namespace {
+// Set from a signal handler, so it must be lock-free.
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+void RequestStop() { g_stop.store(true); }
+bool StopRequested() { return g_stop.load(); }
+void ClearStopRequest() { g_stop.store(false); }
