@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
-// The text written into the result panel for (kind, code); empty for the
-// kinds whose panel carries its own text (0, and 6 with code 4) and for the
-// kinds that show nothing. Kinds 2 and 3 give the description-file texts.
+// The time-out panel's own text (kind 6, code 4), which the display does not write.
+extern const char* const kBootTimeoutText;
+
+// The text written into the result panel for (kind, code): empty for kind 0
+// and for the kinds that show nothing; kBootTimeoutText for kind 6, code 4;
+// the description-file texts for kinds 2 and 3.
 std::string ResultMessage(int32_t kind, int32_t code);
