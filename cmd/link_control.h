@@ -1,0 +1,20 @@
+// Link-control commands of the running bootstrap: GPIO, speed change and
+// confirmation, PMU, switch-off.
+#pragma once
+
+#include <cstdint>
+
+#include "ops/context.h"
+
+inline constexpr int kSpeedRows = 13;
+inline constexpr int kPcSpeeds = 9;
+extern const uint8_t a_SpeedParameters[kSpeedRows][3];
+extern const uint32_t a_PCSpeedValue[kPcSpeeds];
+
+int32_t dwl11_50ChangeSpeed(int32_t timeoutSeconds, int32_t port, int32_t index);
+int32_t dwl11_51SpeedControl(int32_t port);
+int32_t dwl11_52SetPMU(int32_t port);
+int32_t dwl11_53SetGPIO(int32_t port);
+int32_t dwl11_7SwitchOffCommand(int32_t port);
+int32_t dwl11_0SetSpeedAndPMU(DownloadContext context);
+int32_t dwl11_8SetGPIO(DownloadContext context);

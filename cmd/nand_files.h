@@ -1,0 +1,15 @@
+// Fetching files of the handset's NAND file system into PC files.
+#pragma once
+
+#include <cstdint>
+
+#include "ops/context.h"
+
+// Not a handset answer: the PC file could not be written whole. The
+// sequences report it as {RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED}.
+inline constexpr int32_t CMD_PC_WRITE_FAILED = 106;
+
+// Each returns 1, 19, 23, a code of the file status table, or CMD_PC_WRITE_FAILED.
+int32_t dwl11_10NandDumpFile(DownloadContext context);
+int32_t dwl11_11NandDumpFlexFile(DownloadContext context);
+int32_t dwl11_11NandDumpAllFile(DownloadContext context);

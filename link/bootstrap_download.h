@@ -1,0 +1,16 @@
+// The chip-select configuration and the records that carry the bootstrap
+// into the handset's RAM and start it.
+#pragma once
+
+#include <cstdint>
+
+void dwl1_50SetStartAddr(uint8_t port, uint32_t address);
+void dwl1_51DownloadBlock(uint8_t port, const uint8_t* data, uint32_t count);
+void dwl1_52JumpToStartAddress(uint8_t port);
+void dwl1_53SetSendCommand(uint8_t port, uint8_t value);
+void dwl1_54SetSendCommand2(uint8_t port, uint16_t value);
+
+// Sends the whole transfer for project type 1 or 2. Returns 1, or 9 (nothing
+// sent) for another project type or an image that type 1 cannot carry.
+int32_t dwl1_1ConfigurationBootstrap(int32_t port, int32_t projectType, const uint8_t* image,
+                                     uint32_t length);
