@@ -1,0 +1,83 @@
+// The NAND sequences: formatting the volume, and the three file dumps, each
+// inside the set-up and switch-off that every operation needs.
+#include <cstdint>
+
+#include "cmd/erase.h"
+#include "cmd/link_control.h"
+#include "cmd/nand_files.h"
+#include "ops/link_setup.h"
+#include "ops/sequences.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+namespace {
+
+// The byte the bootstrap sends once the volume has been erased.
+constexpr int kFormatDone = 0x02;
+// Command code of a format that was refused or did not complete.
+constexpr int32_t kCodeFormatFailed = 22;
+
+constexpr const char* kPopupTitle = "ERROR";
+constexpr const char* kFormatRefusedText = "Format error1";
+constexpr const char* kFormatNotDoneText = "Format error2";
+
+using NandTransfer = int32_t (*)(DownloadContext);
+
+DownloadResult TransferFailure(int32_t status) {
+  if (status == CMD_PC_WRITE_FAILED) return {RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED};
+  return {RESULT_COMMAND_ERROR, status};
+}
+
+DownloadResult RunNandDump(const DownloadContext& context, NandTransfer transfer) {
+  const int32_t setUp = PrepareLink(context);
+  if (setUp != STATUS_OK) return {RESULT_COMMAND_ERROR, setUp};
+
+  const int32_t status = transfer(context);
+  ProcessSystemEvents();
+  // After a failed transfer the handset is still switched off, but the
+  // transfer's failure is what the operator needs to see.
+  const int32_t off = dwl11_7SwitchOffCommand(context.v_ComPort);
+  if (status != STATUS_OK) return TransferFailure(status);
+  if (off != STATUS_OK) return {RESULT_COMMAND_ERROR, off};
+  return {};
+}
+
+}  // namespace
+
+int32_t NANDflash_erase(DownloadContext context, DownloadResult* outcome) {
+  DownloadResult result{};
+  int32_t flag = 1;
+  const int32_t setUp = PrepareLink(context);
+  if (setUp != STATUS_OK) {
+    result = {RESULT_COMMAND_ERROR, setUp};
+    flag = 0;
+  } else {
+    const int32_t port = context.v_ComPort;
+    const int32_t command = dwl11_9NANDflash_erase(port);
+    ProcessSystemEvents();
+    if (command != STATUS_OK) {
+      MessagePopup(kPopupTitle, kFormatRefusedText);
+      result = {RESULT_COMMAND_ERROR, command};
+    }
+    // The completion byte is awaited even after a refusal.
+    if ((ComRdByte(port) & 0xFF) != kFormatDone) {
+      MessagePopup(kPopupTitle, kFormatNotDoneText);
+      if (result.kind == RESULT_OK) result = {RESULT_COMMAND_ERROR, kCodeFormatFailed};
+    }
+    dwl11_7SwitchOffCommand(port);
+  }
+  if (outcome != nullptr) *outcome = result;
+  return flag;
+}
+
+DownloadResult Dump_NAND_Flash_File(DownloadContext context) {
+  return RunNandDump(context, &dwl11_10NandDumpFile);
+}
+
+DownloadResult Dump_NAND_Flash_Flex_File(DownloadContext context) {
+  return RunNandDump(context, &dwl11_11NandDumpFlexFile);
+}
+
+DownloadResult Dump_NAND_Flash_All_File(DownloadContext context) {
+  return RunNandDump(context, &dwl11_11NandDumpAllFile);
+}

@@ -1,0 +1,61 @@
+#include "ops/run_operation.h"
+
+#include "link/boot.h"
+#include "link/uart.h"
+#include "ops/sequences.h"
+#include "ops/settings_check.h"
+#include "platform/ui.h"
+
+namespace {
+constexpr const char* kFormatSetUpFailedTitle = "ERROR";
+constexpr const char* kFormatSetUpFailedText = "Format error3";
+}  // namespace
+
+int32_t OperationKindValue(OperationKind what) {
+  return (what == OperationKind::NorErase || what == OperationKind::NandFormat) ? 1 : 0;
+}
+
+const char* OperationProblem(OperationKind what, const DownloadContext& context) {
+  switch (what) {
+    case OperationKind::NorDump:
+      return SectorRangeProblem(context.v_DumpStartSector, context.v_DumpEndSector);
+    case OperationKind::NorErase:
+      return SectorRangeProblem(context.v_EraseStartSector, context.v_EraseEndSector);
+    case OperationKind::NandPathFile:
+      return NandPathProblem(context.v_NandPath);
+    default:
+      return nullptr;
+  }
+}
+
+DownloadResult BootForOperation(OperationKind what) {
+  sg_DownloadContext.v_OperationKind = OperationKindValue(what);
+  return dwl1_0boot(sg_DownloadContext);
+}
+
+DownloadResult RunSequence(OperationKind what, DownloadContext context) {
+  switch (what) {
+    case OperationKind::NorDump: return dwl3_0Generic5087(context);
+    case OperationKind::NandFile: return Dump_NAND_Flash_File(context);
+    case OperationKind::NandPathFile: return Dump_NAND_Flash_Flex_File(context);
+    case OperationKind::NandAllFiles: return Dump_NAND_Flash_All_File(context);
+    case OperationKind::NorErase: return flash_erase(context);
+    case OperationKind::NandFormat: {
+      DownloadResult outcome;
+      if (NANDflash_erase(context, &outcome) != 1) {
+        MessagePopup(kFormatSetUpFailedTitle, kFormatSetUpFailedText);
+      }
+      return outcome;
+    }
+  }
+  return {};
+}
+
+void StopLink() { dwl12_1UartStop(sg_DownloadContext.v_ComPort); }
+
+DownloadResult RunOperation(OperationKind what) {
+  DownloadResult result = BootForOperation(what);
+  if (result.kind == RESULT_OK) result = RunSequence(what, sg_DownloadContext);
+  StopLink();
+  return result;
+}
