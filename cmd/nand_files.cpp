@@ -1,0 +1,142 @@
+#include "cmd/nand_files.h"
+
+#include <cstring>
+#include <string>
+
+#include "cmd/nand_file_table.h"
+#include "cmd/pc_file_name.h"
+#include "cmd/protocol.h"
+#include "cmd/read.h"
+#include "cmd/transfer_buffer.h"
+#include "desc/tfs_description.h"
+#include "platform/files.h"
+#include "platform/panels.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr uint8_t kCmdDumpByNumber = 0xED;
+constexpr uint8_t kCmdDumpByPath = 0xEE;
+constexpr uint8_t kCmdDumpAll = 0x1E;
+// The file follows as a data block.
+constexpr uint8_t kFileFollows = 0x21;
+
+// Every file fetched by number is sent as a block of this many bytes.
+constexpr uint32_t kNumberedFileBlockBytes = 32768;
+// Bytes the handset sends before the status of a described file, not examined.
+constexpr int kAllFilesPreambleBytes = 4;
+
+constexpr const char* kAllFilesPcName = "TFS_Files.txt";
+
+constexpr int32_t CMD_CHECKSUM = 19;
+constexpr int32_t CMD_BAD_NAND_DUMP_ACK = 23;
+constexpr int32_t CMD_FILE_ID_INVALID = 27;
+constexpr int32_t CMD_UNKNOWN_NAND_ERROR = 30;
+constexpr int32_t CMD_PATH_OR_LENGTH_INVALID = 32;
+
+// The handset's reason for refusing a file, as a command code.
+int32_t refusalCode(uint8_t status) {
+  switch (status) {
+    case 0x03: return 25;
+    case 0x07: return 26;
+    case 0x08: return 27;
+    case 0x09: return 34;
+    case 0x0A: return 28;
+    case 0x0B: return 32;
+    case 0x0D: return 35;
+    case 0x0E: return 33;
+    case 0x0F: return 31;
+    case 0x15: return 29;
+    default: return CMD_UNKNOWN_NAND_ERROR;
+  }
+}
+
+// Sends the command byte; true when the bootstrap accepts it.
+bool sendAccepted(int32_t port, uint8_t command) {
+  ComWrtByte(port, command);
+  return ReadReplyByte(port) == kAck;
+}
+
+// Receives a file's data block of `length` bytes into the transfer buffer and
+// appends `keep` of them to `pcName` once its checksum has matched.
+int32_t receiveAndStore(int32_t port, uint32_t length, uint32_t keep, const char* pcName) {
+  uint8_t* buffer = TransferBuffer(length);
+  const int32_t status = dwl11_61ReadNAND(length, buffer, port);
+  if (status != 1) return status;
+  ProcessSystemEvents();
+  if (ArrayToFile(pcName, buffer, keep, true) != 0) return CMD_PC_WRITE_FAILED;
+  return 1;
+}
+
+}  // namespace
+
+int32_t dwl11_10NandDumpFile(DownloadContext context) {
+  const int32_t port = context.v_ComPort;
+  const int32_t index = context.v_NandFileIndex;
+  // Only these indices have a selector byte of their own.
+  if (index < 0 || index >= kNandSelectableFiles) return CMD_FILE_ID_INVALID;
+  if (!sendAccepted(port, kCmdDumpByNumber)) return CMD_BAD_NAND_DUMP_ACK;
+  ComWrtByte(port, NandFileSelector(index));
+  ReadReplyByte(port);  // not examined
+  const uint8_t status = ReadReplyByte(port);
+  if (status != kFileFollows) return refusalCode(status);
+  const uint32_t keep = NandFileBytes(index);
+  return receiveAndStore(port, kNumberedFileBlockBytes, keep, DUMPFileNumber[index].c_str());
+}
+
+int32_t dwl11_11NandDumpFlexFile(DownloadContext context) {
+  const int32_t port = context.v_ComPort;
+  const size_t length = context.v_NandPathLength;
+  const char* path = context.v_NandPath;
+  std::string pcName;
+  // The path must lie within its field, hold no terminator and end in a usable name.
+  if (length >= sizeof context.v_NandPath || std::memchr(path, '\0', length) != nullptr ||
+      !PcFileNameFromPath(path, length, pcName)) {
+    return CMD_PATH_OR_LENGTH_INVALID;
+  }
+  if (!sendAccepted(port, kCmdDumpByPath)) return CMD_BAD_NAND_DUMP_ACK;
+  ComWrtByte(port, static_cast<int>(length));
+  ReadReplyByte(port);  // not examined
+  for (size_t i = 0; i < length; ++i) ComWrtByte(port, static_cast<uint8_t>(path[i]));
+  ReadReplyByte(port);  // not examined
+  const uint32_t high = ReadReplyByte(port);
+  const uint32_t size = high * 256 + ReadReplyByte(port);
+  const uint8_t status = ReadReplyByte(port);
+  if (status != kFileFollows) return refusalCode(status);
+  return receiveAndStore(port, size, size, pcName.c_str());
+}
+
+int32_t dwl11_11NandDumpAllFile(DownloadContext context) {
+  const int32_t port = context.v_ComPort;
+  const TFSDescription& tfs = vg_TFSDescritpion;
+  const uint32_t count =
+      tfs.Files != nullptr && tfs.NbFiles > 0 ? static_cast<uint32_t>(tfs.NbFiles) : 0;
+  // A file the buffer cannot hold is refused before anything is asked of the handset.
+  size_t largest = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    const int32_t size = tfs.Files[k].Size;
+    if (size < 0 || static_cast<size_t>(size) > kTransferBufferMaxBytes) {
+      return CMD_PATH_OR_LENGTH_INVALID;
+    }
+    if (static_cast<size_t>(size) > largest) largest = static_cast<size_t>(size);
+  }
+  if (TransferBuffer(largest) == nullptr) return CMD_PATH_OR_LENGTH_INVALID;
+
+  if (!sendAccepted(port, kCmdDumpAll)) return CMD_BAD_NAND_DUMP_ACK;
+  SendWord(port, count);
+  ReadReplyByte(port);  // not examined
+  for (uint32_t k = 0; k < count; ++k) {
+    const TFSFileEntry& file = tfs.Files[k];
+    ComWrt(port, file.Name, kTfsNameBytes);
+    SendWord(port, static_cast<uint32_t>(file.Size));
+    for (int i = 0; i < kAllFilesPreambleBytes; ++i) ReadReplyByte(port);  // not examined
+    const uint8_t status = ReadReplyByte(port);
+    if (status != kFileFollows) return refusalCode(status);
+    const auto size = static_cast<uint32_t>(file.Size);
+    const int32_t stored = receiveAndStore(port, size, size, kAllFilesPcName);
+    if (stored != 1) return stored;
+    ShowProgress(static_cast<int>(100.0 * (k + 1) / count));
+  }
+  return 1;
+}

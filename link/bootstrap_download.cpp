@@ -1,0 +1,89 @@
+#include "link/bootstrap_download.h"
+
+#include <initializer_list>
+
+#include "link/boot.h"
+#include "ops/context.h"
+#include "platform/serial.h"
+
+namespace {
+
+// Record headers understood by the PCF5087 boot ROM.
+constexpr uint8_t kAddressRecord[2] = {0x00, 0x03};
+constexpr uint8_t kStartRecord[2] = {0x60, 0x00};
+constexpr uint8_t kDataRecordTag = 0x40;
+// A data record's header holds the payload length minus one in 13 bits.
+constexpr uint32_t kMaxDataRecordBytes = 8192;
+
+// Project type 2 writes this byte to this address before the image is loaded.
+constexpr uint32_t kType2PokeAddress = 0xFFFF8003u;
+constexpr uint8_t kType2PokeValue = 0x70;
+// The bootstrap is loaded and started at address 0.
+constexpr uint32_t kLoadAddress = 0;
+
+void sendBytes(uint8_t port, std::initializer_list<uint8_t> bytes) {
+  for (uint8_t b : bytes) ComWrtByte(port, b);
+}
+
+// The four chip-select pairs; the low three bits of each configuration byte
+// go into the second byte of its pair.
+void sendChipSelectConfig(uint8_t port, int32_t projectType, const uint8_t cs[4]) {
+  if (projectType == 1) {
+    sendBytes(port, {0xC6, static_cast<uint8_t>(0x80 + (cs[0] & 7)), 0xCE,
+                     static_cast<uint8_t>(cs[1] & 7), 0xD7, static_cast<uint8_t>(cs[2] & 7), 0xD7,
+                     static_cast<uint8_t>(0x80 + (cs[3] & 7))});
+  } else {
+    sendBytes(port, {0xC7, static_cast<uint8_t>(cs[0] & 7), 0xD6, static_cast<uint8_t>(cs[1] & 7),
+                     0xC7, static_cast<uint8_t>(0x80 + (cs[2] & 7)), 0x87,
+                     static_cast<uint8_t>(0xC0 + (cs[3] & 7))});
+  }
+}
+
+}  // namespace
+
+void dwl1_50SetStartAddr(uint8_t port, uint32_t address) {
+  sendBytes(port, {kAddressRecord[0], kAddressRecord[1], static_cast<uint8_t>(address >> 24),
+                   static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 8),
+                   static_cast<uint8_t>(address)});
+}
+
+void dwl1_51DownloadBlock(uint8_t port, const uint8_t* data, uint32_t count) {
+  const uint32_t last = count - 1;
+  sendBytes(port, {static_cast<uint8_t>(kDataRecordTag + ((last >> 8) & 0x1F)),
+                   static_cast<uint8_t>(last & 0xFF)});
+  ComWrt(port, data, static_cast<int>(count));
+}
+
+void dwl1_52JumpToStartAddress(uint8_t port) { sendBytes(port, {kStartRecord[0], kStartRecord[1]}); }
+
+void dwl1_53SetSendCommand(uint8_t port, uint8_t value) {
+  sendBytes(port, {kDataRecordTag, 0x00, value});
+}
+
+void dwl1_54SetSendCommand2(uint8_t port, uint16_t value) {
+  sendBytes(port, {kDataRecordTag, 0x01, static_cast<uint8_t>(value >> 8),
+                   static_cast<uint8_t>(value & 0xFF)});
+}
+
+int32_t dwl1_1ConfigurationBootstrap(int32_t port, int32_t projectType, const uint8_t* image,
+                                     uint32_t length) {
+  if (projectType != 1 && projectType != 2) return BOOT_NO_CHIP_SELECT_CONFIG;
+  // Type 1 carries the image in one data record, which cannot say more than 8192 bytes.
+  if (projectType == 1 && length > kMaxDataRecordBytes) return BOOT_NO_CHIP_SELECT_CONFIG;
+  const auto p = static_cast<uint8_t>(port);
+  sendChipSelectConfig(p, projectType, sg_DownloadContext.a_ChipSelectConfig);
+  if (projectType == 2) {
+    dwl1_50SetStartAddr(p, kType2PokeAddress);
+    dwl1_53SetSendCommand(p, kType2PokeValue);
+  }
+  dwl1_50SetStartAddr(p, kLoadAddress);
+  uint32_t sent = 0;
+  while (sent < length) {
+    const uint32_t n = length - sent < kMaxDataRecordBytes ? length - sent : kMaxDataRecordBytes;
+    dwl1_51DownloadBlock(p, image + sent, n);
+    sent += n;
+  }
+  dwl1_50SetStartAddr(p, kLoadAddress);
+  dwl1_52JumpToStartAddress(p);
+  return 1;
+}
