@@ -38,7 +38,13 @@ struct ScriptedPort::Driver final : SerialDriver {
   }
   void flushInput() override { port.record(SerialEvent::FlushIn); }
   void flushOutput() override { port.record(SerialEvent::FlushOut); }
-  int outputQueueLength() override { return port.hungUp_ ? kComErrIo : port.outQueue_; }
+  int outputQueueLength() override {
+    if (port.hungUp_) return kComErrIo;
+    // Looking at a queue that does not drain takes time, so a wait bounded by
+    // the clock comes to its end.
+    if (port.outQueue_ > 0) port.now_ += 1;
+    return port.outQueue_;
+  }
   int write(const uint8_t* data, size_t count, int) override { return port.write(data, count); }
   int read(uint8_t* buffer, size_t capacity, int timeoutMs) override {
     return port.read(buffer, capacity, timeoutMs);
@@ -123,11 +129,33 @@ void ScriptedPort::advance() {
     } else if (step.kind == Step::Hangup) {
       if (!available_.empty()) return;
       hungUp_ = true;
+    } else if (step.kind == Step::Expect) {
+      if (!takeExpected(step)) return;
     } else {
-      return;  // Expect waits for writes, Silence for a read
+      return;  // Silence waits for a read to expire
     }
     script_.pop_front();
   }
+}
+
+bool ScriptedPort::expectAhead() const {
+  return std::any_of(script_.begin(), script_.end(),
+                     [](const Step& s) { return s.kind == Step::Expect; });
+}
+
+// Takes from the PC's bytes what the expect step waits for. True once the
+// step is done with: met, or failed and recorded as a mismatch.
+bool ScriptedPort::takeExpected(Step& step) {
+  const auto n = static_cast<long>(std::min(step.bytes.size(), received_.size()));
+  if (!std::equal(step.bytes.begin(), step.bytes.begin() + n, received_.begin())) {
+    mismatches_.push_back("expected " + hex(step.bytes) + ", the PC sent " +
+                          hex(Bytes(received_.begin(), received_.end())));
+    received_.clear();
+    return true;
+  }
+  step.bytes.erase(step.bytes.begin(), step.bytes.begin() + n);
+  received_.erase(received_.begin(), received_.begin() + n);
+  return step.bytes.empty();
 }
 
 int ScriptedPort::read(uint8_t* buffer, size_t capacity, int timeoutMs) {
@@ -170,23 +198,7 @@ int ScriptedPort::write(const uint8_t* data, size_t count) {
     available_.insert(available_.end(), reply.begin(), reply.end());
     return static_cast<int>(count);
   }
-  size_t i = 0;
-  while (i < count) {
-    advance();
-    // Bytes that no expect() step waits for are only logged.
-    if (script_.empty() || script_.front().kind != Step::Expect) break;
-    Bytes& want = script_.front().bytes;
-    const size_t n = std::min(want.size(), count - i);
-    if (!std::equal(want.begin(), want.begin() + static_cast<long>(n), data + i)) {
-      mismatches_.push_back("expected " + hex(want) + ", the PC sent " +
-                            hex(Bytes(data + i, data + count)));
-      script_.pop_front();
-      return static_cast<int>(count);
-    }
-    want.erase(want.begin(), want.begin() + static_cast<long>(n));
-    i += n;
-    if (want.empty()) script_.pop_front();
-  }
+  if (expectAhead()) received_.insert(received_.end(), bytes.begin(), bytes.end());
   advance();
   return static_cast<int>(count);
 }

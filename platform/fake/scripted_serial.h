@@ -9,8 +9,11 @@
 //   EXPECT_EQ(port.written(), Bytes({0x44}));
 //
 // Handset bytes become readable when every earlier expect() step has been
-// met by the PC's writes. Time-outs cost nothing: the port keeps a virtual
-// clock that a time-out moves on by the whole port time-out.
+// met by the PC's writes. What the PC sends waits, as in a real receiver, for
+// the handset's next expect() step, even when it arrives while the handset is
+// still silent or pausing; bytes that no later expect() waits for are only
+// logged. Time-outs cost nothing: the port keeps a virtual clock that a
+// time-out moves on by the whole port time-out.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +45,8 @@ class ScriptedPort {
 
   // The handset sends these bytes.
   ScriptedPort& handset(const Bytes& bytes);
-  // The handset waits until the PC has sent exactly these bytes.
+  // The handset waits until the PC has sent exactly these bytes (counting
+  // from the first byte no earlier expect() took).
   ScriptedPort& expect(const Bytes& bytes);
   // The handset stays silent until the PC's next wait for a byte has expired.
   ScriptedPort& silence();
@@ -81,12 +85,15 @@ class ScriptedPort {
     int64_t ms = 0;
   };
   void advance();
+  bool expectAhead() const;
+  bool takeExpected(Step& step);
   void record(SerialEvent::Type type, Bytes bytes = {});
   int read(uint8_t* buffer, size_t capacity, int timeoutMs);
   int write(const uint8_t* data, size_t count);
 
   std::deque<Step> script_;
-  std::deque<uint8_t> available_;
+  std::deque<uint8_t> available_;  // sent by the handset, not yet read by the PC
+  std::deque<uint8_t> received_;   // sent by the PC, not yet taken by an expect()
   std::function<void(const Bytes&, Bytes&)> responder_;
   std::vector<SerialEvent> events_;
   std::vector<std::string> mismatches_;
