@@ -32,7 +32,8 @@ class PosixSerial final : public SerialDriver {
     if (::tcgetattr(fd_, &tio) != 0) return kComErrBadSettings;
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
-    tio.c_cflag &= ~(CSTOPB | CRTSCTS | PARODD | PARENB);
+    // CMSPAR left set by another program would turn even parity into space parity.
+    tio.c_cflag &= ~(CSTOPB | CRTSCTS | PARODD | PARENB | CMSPAR);
     if (s.parity == kParityEven) tio.c_cflag |= PARENB;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 0;
