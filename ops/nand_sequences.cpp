@@ -8,6 +8,7 @@
 #include "ops/link_setup.h"
 #include "ops/sequences.h"
 #include "platform/serial.h"
+#include "platform/stop.h"
 #include "platform/ui.h"
 
 namespace {
@@ -32,6 +33,8 @@ DownloadResult RunNandDump(const DownloadContext& context, NandTransfer transfer
   const int32_t setUp = PrepareLink(context);
   if (setUp != STATUS_OK) return {RESULT_COMMAND_ERROR, setUp};
 
+  // Ctrl-C before the transfer ends the sequence with nothing more sent.
+  if (StopRequested()) return {RESULT_STOPPED, 0};
   const int32_t status = transfer(context);
   ProcessSystemEvents();
   // After a failed transfer the handset is still switched off, but the
