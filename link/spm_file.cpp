@@ -12,7 +12,10 @@ int32_t dwl12_4LoadSpmFile(uint32_t& length, uint8_t* buffer, int32_t projectTyp
   // One byte more than the limit tells a too-long image from a full one.
   const size_t n = std::fread(buffer, 1, kSpmMaxBytes, f);
   const bool longer = std::fgetc(f) != EOF;
+  // A read error must not pass for the end of a short image.
+  const bool unreadable = std::ferror(f) != 0;
   std::fclose(f);
+  if (unreadable) return LIBPC_SPM_NOT_FOUND;
   if (longer) return LIBPC_SPM_TOO_LONG;
   length = static_cast<uint32_t>(n);
   return 1;
