@@ -1,0 +1,215 @@
+// The serial operations above the driver: port naming, the read buffer,
+// time-outs and what a failed device does to later reads.
+#include "platform/serial.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fake/scripted_serial.h"
+#include "platform/serial_driver.h"
+
+namespace {
+
+constexpr int kPort = 3;
+
+// A driver that counts the system calls the serial operations make and hands
+// out prepared chunks, one per read call, each holding 1, 2, 3 ...
+struct CallLog {
+  int reads = 0;
+  int lastReadTimeoutMs = -1;
+  int lastWriteTimeoutMs = -1;
+  std::deque<int> readResults;  // byte counts to hand out; a negative value is an error
+  bool acceptWrites = true;
+  int writeResult = 0;  // what a write answers when acceptWrites is false
+};
+CallLog* g_log = nullptr;
+
+class CountingDriver final : public SerialDriver {
+ public:
+  int configure(const LineSettings&) override { return 0; }
+  void setDtr(bool) override {}
+  void flushInput() override {}
+  void flushOutput() override {}
+  int outputQueueLength() override { return 0; }
+  int write(const uint8_t*, size_t count, int timeoutMs) override {
+    g_log->lastWriteTimeoutMs = timeoutMs;
+    return g_log->acceptWrites ? static_cast<int>(count) : g_log->writeResult;
+  }
+  int read(uint8_t* buffer, size_t capacity, int timeoutMs) override {
+    ++g_log->reads;
+    g_log->lastReadTimeoutMs = timeoutMs;
+    if (g_log->readResults.empty()) return 0;
+    const int n = g_log->readResults.front();
+    g_log->readResults.pop_front();
+    for (int i = 0; i < n && static_cast<size_t>(i) < capacity; ++i) {
+      buffer[i] = static_cast<uint8_t>(i + 1);
+    }
+    return n;
+  }
+};
+
+class CountedPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log = &log_;
+    InstallSerialOpener([](const char*, const LineSettings&, int&) -> std::unique_ptr<SerialDriver> {
+      return std::make_unique<CountingDriver>();
+    });
+    ASSERT_EQ(OpenComConfig(kPort, "COM3", 38400, kParityEven, 8, 1, 65536, 65536), 0);
+  }
+  void TearDown() override {
+    CloseCom(kPort);
+    InstallSerialOpener(nullptr);
+    g_log = nullptr;
+  }
+  CallLog log_;
+};
+
+TEST(ComDeviceName, EnvironmentFirstThenTheSerialDeviceOfThatNumber) {
+  struct Case {
+    int port;
+    const char* value;  // of DUMPER_COM<port>; nullptr leaves it unset
+    std::string want;
+  };
+  const Case cases[] = {
+      {1, nullptr, "/dev/ttyS0"},
+      {4, nullptr, "/dev/ttyS3"},
+      {12, nullptr, "/dev/ttyS11"},
+      {4, "/dev/ttyUSB0", "/dev/ttyUSB0"},
+      {4, "", "/dev/ttyS3"},  // set but empty counts as unset
+  };
+  for (const Case& c : cases) {
+    const std::string var = "DUMPER_COM" + std::to_string(c.port);
+    SCOPED_TRACE(var + "=" + (c.value ? c.value : "(unset)"));
+    if (c.value != nullptr) {
+      ::setenv(var.c_str(), c.value, 1);
+    } else {
+      ::unsetenv(var.c_str());
+    }
+    EXPECT_EQ(ComDeviceName(c.port), c.want);
+    ::unsetenv(var.c_str());
+  }
+}
+
+TEST(OpenComConfig, AComNameOpensTheDeviceItResolvesTo) {
+  ScriptedPort port;
+  ::setenv("DUMPER_COM12", "/dev/ttyACM1", 1);
+  ASSERT_EQ(OpenComConfig(12, "COM12", 38400, kParityEven, 8, 1, 65536, 65536), 0);
+  EXPECT_EQ(port.device(), "/dev/ttyACM1");
+  ::unsetenv("DUMPER_COM12");
+}
+
+TEST_F(CountedPort, OneSystemCallBringsInWhatArrivedAndLaterReadsComeFromMemory) {
+  log_.readResults = {5};
+  for (int want = 1; want <= 5; ++want) EXPECT_EQ(ComRdByte(kPort), want);
+  EXPECT_EQ(log_.reads, 1);
+
+  log_.readResults = {3, 3};
+  uint8_t buf[6] = {};
+  EXPECT_EQ(ComRd(kPort, buf, 4), 4);
+  EXPECT_EQ(log_.reads, 3);
+  EXPECT_EQ(ComRdNoWait(kPort, buf, 6), 2);  // the two left in memory
+  EXPECT_EQ(buf[0], 2);
+  EXPECT_EQ(buf[1], 3);
+  EXPECT_EQ(log_.reads, 4);  // and one look at the device, which had nothing
+}
+
+TEST_F(CountedPort, EveryReadAndWriteIsBoundedByThePortTimeOut) {
+  SetComTime(kPort, 25);
+  ComRdByte(kPort);
+  EXPECT_EQ(log_.lastReadTimeoutMs, 25000);
+  ComWrtByte(kPort, 0x44);
+  EXPECT_EQ(log_.lastWriteTimeoutMs, 25000);
+  SetComTime(kPort, 10);
+  uint8_t buf[2];
+  ComRdEach(kPort, buf, 2);
+  EXPECT_EQ(log_.lastReadTimeoutMs, 10000);
+  // A look without waiting never waits.
+  ComRdNoWait(kPort, buf, 2);
+  EXPECT_EQ(log_.lastReadTimeoutMs, 0);
+}
+
+// A read error must not make a later read spin on the device or wait out
+// the time-out again: every read ends at once, as a time-out would.
+TEST_F(CountedPort, AfterADeviceErrorReadsEndAtOnceWithoutTouchingTheDevice) {
+  log_.readResults = {2, kComErrIo, 4};
+  uint8_t buf[8] = {};
+  EXPECT_EQ(ComRd(kPort, buf, 8), 2);
+  const int readsAfterError = log_.reads;
+  EXPECT_EQ(ComRdByte(kPort), kComTimeout);
+  EXPECT_EQ(ComRd(kPort, buf, 8), 0);
+  EXPECT_EQ(ComRdEach(kPort, buf, 8), 0);
+  EXPECT_EQ(ComRdNoWait(kPort, buf, 8), 0);
+  EXPECT_EQ(log_.reads, readsAfterError);
+}
+
+TEST_F(CountedPort, AByteWriteThatDoesNotGoOutIsAWriteTimeOut) {
+  log_.acceptWrites = false;
+  log_.writeResult = 0;
+  EXPECT_EQ(ComWrtByte(kPort, 0x44), kComErrWriteTimeout);
+  log_.writeResult = kComErrIo;
+  EXPECT_EQ(ComWrtByte(kPort, 0x44), kComErrIo);
+}
+
+TEST(SerialOperations, ComWrtByteSendsTheLowEightBits) {
+  ScriptedPort port;
+  ASSERT_EQ(OpenComConfig(kPort, "COM3", 38400, kParityEven, 8, 1, 65536, 65536), 0);
+  for (const int value : {0x1BE, kComTimeout, 0x00, 0xFF}) EXPECT_EQ(ComWrtByte(kPort, value), 1);
+  EXPECT_EQ(port.written(), Bytes({0xBE, 0x9D, 0x00, 0xFF}));
+}
+
+TEST(SerialOperations, FlushInQAlsoDropsBytesAlreadyInTheReadBuffer) {
+  ScriptedPort port;
+  port.handset({0x01, 0x02, 0x03});
+  ASSERT_EQ(OpenComConfig(kPort, "COM3", 38400, kParityEven, 8, 1, 65536, 65536), 0);
+  SetComTime(kPort, 1);
+  EXPECT_EQ(ComRdByte(kPort), 0x01);
+  EXPECT_EQ(FlushInQ(kPort), 0);
+  EXPECT_EQ(ComRdByte(kPort), kComTimeout);
+}
+
+TEST(SerialOperations, GetOutQLenReportsWhatTheDriverHasNotSent) {
+  ScriptedPort port;
+  ASSERT_EQ(OpenComConfig(kPort, "COM3", 38400, kParityEven, 8, 1, 65536, 65536), 0);
+  port.setOutputQueueLength(1234);
+  EXPECT_EQ(GetOutQLen(kPort), 1234);
+  port.setOutputQueueLength(0);
+  EXPECT_EQ(GetOutQLen(kPort), 0);
+}
+
+// Closing twice, or using a port never opened, fails softly.
+TEST(SerialOperations, APortThatIsNotOpenAnswersWithoutHarm) {
+  ScriptedPort port;
+  uint8_t buf[4] = {};
+  struct Case {
+    const char* name;
+    int got;
+    int want;
+  };
+  const Case cases[] = {
+      {"CloseCom", CloseCom(kPort), kComErrNotOpen},
+      {"SetCTSMode", SetCTSMode(kPort, 0), kComErrNotOpen},
+      {"SetXMode", SetXMode(kPort, 0), kComErrNotOpen},
+      {"ComSetEscape", ComSetEscape(kPort, kEscapeClearDtr), kComErrNotOpen},
+      {"SetComTime", SetComTime(kPort, 25), kComErrNotOpen},
+      {"FlushInQ", FlushInQ(kPort), kComErrNotOpen},
+      {"FlushOutQ", FlushOutQ(kPort), kComErrNotOpen},
+      {"GetOutQLen", GetOutQLen(kPort), kComErrNotOpen},
+      {"ComWrtByte", ComWrtByte(kPort, 0x44), kComErrNotOpen},
+      {"ComWrt", ComWrt(kPort, buf, 4), kComErrNotOpen},
+      {"ComRdByte", ComRdByte(kPort), kComTimeout},
+      {"ComRd", ComRd(kPort, buf, 4), 0},
+      {"ComRdEach", ComRdEach(kPort, buf, 4), 0},
+      {"ComRdNoWait", ComRdNoWait(kPort, buf, 4), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+  EXPECT_TRUE(port.events().empty());
+  EXPECT_EQ(port.nowMs(), 0);
+}
+
+}  // namespace
