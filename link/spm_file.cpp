@@ -1,5 +1,6 @@
 #include "link/spm_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +25,8 @@ int32_t dwl12_4LoadSpmFile(uint32_t& length, uint8_t* buffer, int32_t projectTyp
 int32_t dwl12_2CalculateLengthOfFile(const char* path, int32_t* size) {
   long bytes = 0;
   if (GetFileInfo(path, &bytes) != 1) return LIBPC_FILE_INFO_FAILED;
+  // A size the 32-bit count cannot hold would wrap to a wrong, small one.
+  if (bytes > INT32_MAX) return LIBPC_FILE_INFO_FAILED;
   if (size != nullptr) *size = static_cast<int32_t>(bytes);
   return 1;
 }
