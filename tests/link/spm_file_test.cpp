@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -100,6 +102,14 @@ TEST(CalculateLengthOfFile, SizeOfAPresentFileOrCodeTwo) {
   EXPECT_EQ(dwl12_2CalculateLengthOfFile("flash.txt", &size), 1);
   EXPECT_EQ(size, 1234);
   EXPECT_EQ(dwl12_2CalculateLengthOfFile("tfs.cfg", &size), LIBPC_FILE_INFO_FAILED);
+  // A size beyond the 32-bit count is refused rather than wrapped (sparse file).
+  const int fd = ::open("huge.bin", O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 0x10000000AL), 0);
+  ::close(fd);
+  size = -1;
+  EXPECT_EQ(dwl12_2CalculateLengthOfFile("huge.bin", &size), LIBPC_FILE_INFO_FAILED);
+  EXPECT_EQ(size, -1);
 }
 
 TEST(ConversionLittleBig, ReversesTheLowBytes) {
