@@ -1,0 +1,174 @@
+#include "sim/session_server.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+namespace sim {
+
+namespace {
+
+constexpr int64_t kNanosPerSecond = 1000000000;
+constexpr size_t kReadChunkBytes = 65536;
+
+int64_t monotonicNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec;
+}
+
+timespec span(int64_t ns) {
+  ns = std::max<int64_t>(ns, 0);
+  return timespec{static_cast<time_t>(ns / kNanosPerSecond), static_cast<long>(ns % kNanosPerSecond)};
+}
+
+// Waits for `events` on `fd` (none: just sleeps) until `until`; a signal
+// ends the wait early. Returns the events that came.
+short waitFor(int fd, short events, int64_t until) {
+  pollfd pfd{fd, events, 0};
+  timespec timeout{};
+  timespec* limit = nullptr;
+  if (until != kNever) {
+    timeout = span(until - monotonicNs());
+    limit = &timeout;
+  }
+  const int rc = ::ppoll(events != 0 ? &pfd : nullptr, events != 0 ? 1 : 0, limit, nullptr);
+  return rc > 0 ? pfd.revents : 0;
+}
+
+}  // namespace
+
+HandsetServer::HandsetServer(PtyLine& line, HandsetModel& model, ServeOptions options,
+                             std::function<void(const std::string&)> log)
+    : line_(line), model_(model), options_(options), log_(std::move(log)) {}
+
+ServeEnd HandsetServer::run(const volatile std::sig_atomic_t& stop) {
+  while (stop == 0) {
+    int64_t now = monotonicNs();
+    if (!present_) {
+      if (!line_.pcPresent()) {
+        waitFor(-1, 0, now + options_.idlePollNs);
+        continue;
+      }
+      beginSession(now);
+    }
+    feed(now);
+    switchOnAgain(now);
+    announce(now);
+    if (!transmit(now)) {
+      endSession("the PC's side failed");
+      if (options_.once) return ServeEnd::SessionDone;
+      continue;
+    }
+    if (model_.lineDropped() && tx_.empty()) {
+      line_.awaitDrained(options_.drainMs);
+      log_("the line drops: the simulator stops");
+      return ServeEnd::LineDropped;
+    }
+    const short events = waitFor(line_.fd(), POLLIN | (outputBlocked_ ? POLLOUT : 0), nextWake(now));
+    if (events & POLLOUT) outputBlocked_ = false;
+    if ((events & (POLLIN | POLLHUP | POLLERR)) && !readLine()) {
+      endSession("the PC closed the line");
+      if (options_.once) return ServeEnd::SessionDone;
+    }
+  }
+  return ServeEnd::Stopped;
+}
+
+void HandsetServer::beginSession(int64_t now) {
+  present_ = true;
+  outputBlocked_ = false;
+  log_("the PC opened the line");
+  model_.powerOn();
+  nextAnnounce_ = now;
+  switchOnAt_ = kNever;
+}
+
+void HandsetServer::endSession(const char* why) {
+  log_(why);
+  model_.powerOff();
+  rx_.clear();
+  tx_.clear();
+  present_ = false;
+  nextAnnounce_ = kNever;
+  switchOnAt_ = kNever;
+}
+
+void HandsetServer::feed(int64_t now) {
+  while (rx_.due(now) && !model_.lineDropped()) {
+    const Receiver::Byte byte = rx_.pop();
+    // The answer leaves at the rate in force when the byte arrived.
+    const LineRate rate = model_.line();
+    Bytes out;
+    model_.receive(byte.value, out, byte.pc);
+    if (!out.empty()) tx_.send(out, byte.at, rate, options_.paced);
+  }
+}
+
+void HandsetServer::switchOnAgain(int64_t now) {
+  if (model_.poweredOn()) {
+    switchOnAt_ = kNever;
+    return;
+  }
+  if (!tx_.empty()) return;
+  if (switchOnAt_ == kNever) switchOnAt_ = now + options_.announcePeriodNs;
+  if (now < switchOnAt_) return;
+  log_("switched on again while the PC holds the line");
+  model_.powerOn();
+  nextAnnounce_ = now;
+  switchOnAt_ = kNever;
+}
+
+void HandsetServer::announce(int64_t now) {
+  if (!model_.announcing() || !tx_.empty() || now < nextAnnounce_) return;
+  tx_.send(model_.announcement(), now, model_.line(), options_.paced);
+  nextAnnounce_ = std::max(now, tx_.lastDone()) + options_.announcePeriodNs;
+}
+
+bool HandsetServer::transmit(int64_t now) {
+  const size_t due = tx_.dueCount(now);
+  if (due == 0 || outputBlocked_) return true;
+  const Bytes bytes = tx_.front(due);
+  const ssize_t n = ::write(line_.fd(), bytes.data(), bytes.size());
+  if (n < 0) {
+    if (errno == EAGAIN || errno == EINTR) {
+      outputBlocked_ = errno == EAGAIN;
+      return true;
+    }
+    return false;
+  }
+  tx_.drop(static_cast<size_t>(n));
+  outputBlocked_ = static_cast<size_t>(n) < bytes.size();
+  return true;
+}
+
+bool HandsetServer::readLine() {
+  uint8_t buffer[kReadChunkBytes];
+  for (;;) {
+    const ssize_t n = ::read(line_.fd(), buffer, sizeof buffer);
+    if (n > 0) {
+      rx_.take(buffer, static_cast<size_t>(n), monotonicNs(), model_.line(), options_.paced,
+               line_.pcLine());
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // Nothing more for now; anything else means the PC has closed its side.
+    return n < 0 && errno == EAGAIN;
+  }
+}
+
+int64_t HandsetServer::nextWake(int64_t now) const {
+  int64_t wake = rx_.nextWake(now, options_.sliceNs);
+  // Blocked output waits for the PC to read, not for the clock.
+  if (!outputBlocked_) wake = std::min(wake, tx_.nextWake(now, options_.sliceNs));
+  if (model_.announcing() && tx_.empty()) wake = std::min(wake, nextAnnounce_);
+  if (!model_.poweredOn()) {
+    wake = std::min(wake, switchOnAt_ == kNever ? now + options_.announcePeriodNs : switchOnAt_);
+  }
+  return wake;
+}
+
+}  // namespace sim

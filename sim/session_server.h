@@ -1,0 +1,66 @@
+// Serves the handset model on the pseudo-terminal, one session after the
+// other: a session begins when the PC opens its side of the line (the
+// handset is switched on) and ends when the PC closes it (switched off).
+// Bytes cross the line at the negotiated rate in both directions unless
+// pacing is off.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "sim/handset_model.h"
+#include "sim/line_pacer.h"
+#include "sim/pty_line.h"
+
+namespace sim {
+
+struct ServeOptions {
+  bool paced = true;
+  // Stop after the first session.
+  bool once = false;
+  // The boot ROM repeats its announcement after this much quiet; a switched
+  // off handset is switched on again after as long.
+  int64_t announcePeriodNs = 100000000;
+  // A long burst goes out in chunks of about this much line time.
+  int64_t sliceNs = 2000000;
+  // How often to look for the PC while nobody holds the line open.
+  int64_t idlePollNs = 10000000;
+  // The longest wait for the PC to take the last bytes before the line drops.
+  int drainMs = 2000;
+};
+
+enum class ServeEnd { Stopped, SessionDone, LineDropped };
+
+class HandsetServer {
+ public:
+  HandsetServer(PtyLine& line, HandsetModel& model, ServeOptions options,
+                std::function<void(const std::string&)> log);
+  // Runs until `stop` is set, the line drops, or after one session with `once`.
+  ServeEnd run(const volatile std::sig_atomic_t& stop);
+
+ private:
+  void beginSession(int64_t now);
+  void endSession(const char* why);
+  void feed(int64_t now);
+  void switchOnAgain(int64_t now);
+  void announce(int64_t now);
+  // False when the PC's side has gone.
+  bool transmit(int64_t now);
+  bool readLine();
+  int64_t nextWake(int64_t now) const;
+
+  PtyLine& line_;
+  HandsetModel& model_;
+  ServeOptions options_;
+  std::function<void(const std::string&)> log_;
+  Receiver rx_;
+  Transmitter tx_;
+  bool present_ = false;
+  bool outputBlocked_ = false;
+  int64_t nextAnnounce_ = kNever;
+  int64_t switchOnAt_ = kNever;
+};
+
+}  // namespace sim
