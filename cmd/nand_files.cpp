@@ -29,7 +29,6 @@ constexpr int kAllFilesPreambleBytes = 4;
 
 constexpr const char* kAllFilesPcName = "TFS_Files.txt";
 
-constexpr int32_t CMD_CHECKSUM = 19;
 constexpr int32_t CMD_BAD_NAND_DUMP_ACK = 23;
 constexpr int32_t CMD_FILE_ID_INVALID = 27;
 constexpr int32_t CMD_UNKNOWN_NAND_ERROR = 30;
