@@ -1,0 +1,61 @@
+// The window's resource files and the names its panels bind callbacks by.
+#include <array>
+
+#include "app/callbacks.h"
+#include "app/panel_layouts.h"
+#include "platform/panels.h"
+#include "platform/qt/ui_resources.h"
+
+namespace {
+
+bool buildDumperPanel(int resource, PanelBuilder& builder) {
+  switch (resource) {
+    case PANEL_MAIN: return BuildMainPanel(builder);
+    case PANEL_ERASE: return BuildErasePanel(builder);
+    default: return BuildDumperNotice(resource, builder);
+  }
+}
+
+bool buildDumperMenuBar(int resource, MenuBuilder& builder) {
+  return resource == MENUBAR_MAIN && BuildMainMenuBar(builder);
+}
+
+constexpr std::array kFiles = {
+    UirFile{kDumperUir, &buildDumperPanel, &buildDumperMenuBar},
+    UirFile{kUtilityUir, &BuildUtilityPanel, nullptr},
+};
+
+#define CONTROL_CALLBACK(name) UiCallback{#name, &name, nullptr}
+#define MENU_CALLBACK(name) UiCallback{#name, nullptr, &name}
+
+constexpr std::array kCallbacks = {
+    CONTROL_CALLBACK(select_port),
+    CONTROL_CALLBACK(dwl51_62MMISelectSpeed),
+    CONTROL_CALLBACK(select_start),
+    CONTROL_CALLBACK(select_end),
+    CONTROL_CALLBACK(select_nand_file),
+    CONTROL_CALLBACK(dumper_exit),
+    MENU_CALLBACK(about_display),
+    MENU_CALLBACK(erase_flash),
+    CONTROL_CALLBACK(erase_exit),
+    CONTROL_CALLBACK(erase_select),
+    CONTROL_CALLBACK(erase_start),
+    CONTROL_CALLBACK(erase_end),
+    CONTROL_CALLBACK(dumper_start),
+    CONTROL_CALLBACK(Dump_NAND_File),
+    CONTROL_CALLBACK(Dump_NAND_Flex_File),
+    CONTROL_CALLBACK(Dump_NAND_All_File),
+    CONTROL_CALLBACK(erase_go),
+    CONTROL_CALLBACK(format_volume),
+    CONTROL_CALLBACK(dump_successOK),
+    CONTROL_CALLBACK(erase_success_ok),
+    CONTROL_CALLBACK(timeout_ok),
+    CONTROL_CALLBACK(description_error_ok),
+};
+
+#undef CONTROL_CALLBACK
+#undef MENU_CALLBACK
+
+}  // namespace
+
+void RegisterDumperResources() { InstallUiResources(kFiles, kCallbacks); }

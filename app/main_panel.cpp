@@ -1,0 +1,89 @@
+// The main panel's settings callbacks, its progress reset, quitting and About.
+#include <cstring>
+
+#include "app/callbacks.h"
+#include "app/control_ids.h"
+#include "cmd/nand_file_table.h"
+#include "ops/context.h"
+#include "platform/panels.h"
+#include "platform/qt/engine.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr const char* kInvalidTitle = "ERROR";
+constexpr const char* kInvalidText = "Invalid value";
+constexpr const char* kAboutTitle = "Help";
+constexpr const char* kAboutText =
+    "Tavrel Dumper V1.5\n"
+    "Korvane NOR128M, NAND 128M \n"
+    "Support: Tavrel service desk, service@tavrel.example";
+
+// Stores a new dump-range bound unless it would put the start after the end;
+// then the operator is told, and the control and the field keep their value.
+void setDumpBound(int panel, int control, int32_t DownloadContext::*field) {
+  int value = 0;
+  GetCtrlVal(panel, control, &value);
+  DownloadContext candidate = sg_DownloadContext;
+  candidate.*field = value;
+  if (candidate.v_DumpStartSector > candidate.v_DumpEndSector) {
+    MessagePopup(kInvalidTitle, kInvalidText);
+    SetCtrlVal(panel, control, static_cast<int>(sg_DownloadContext.*field));
+    return;
+  }
+  sg_DownloadContext.*field = value;
+}
+
+}  // namespace
+
+int select_port(int panel, int control, int event, void*, int, int) {
+  if (event != EVENT_VAL_CHANGED) return 0;
+  int value = 0;
+  GetCtrlVal(panel, control, &value);
+  sg_DownloadContext.v_ComPort = value;
+  return 0;
+}
+
+int dwl51_62MMISelectSpeed(int panel, int control, int event, void*, int, int) {
+  if (event != EVENT_VAL_CHANGED) return 0;
+  int value = 0;
+  GetCtrlVal(panel, control, &value);
+  sg_DownloadContext.v_SpeedIndex = value;
+  return 0;
+}
+
+int select_start(int panel, int control, int event, void*, int, int) {
+  if (event != EVENT_VAL_CHANGED) return 0;
+  setDumpBound(panel, control, &DownloadContext::v_DumpStartSector);
+  return 0;
+}
+
+int select_end(int panel, int control, int event, void*, int, int) {
+  if (event != EVENT_VAL_CHANGED) return 0;
+  setDumpBound(panel, control, &DownloadContext::v_DumpEndSector);
+  return 0;
+}
+
+int select_nand_file(int panel, int control, int event, void*, int, int) {
+  if (event != EVENT_VAL_CHANGED) return 0;
+  int value = 0;
+  GetCtrlVal(panel, control, &value);
+  // Only the first files of the table have a selector byte of their own.
+  if (value >= 0 && value < kNandSelectableFiles) sg_DownloadContext.v_NandFileIndex = value;
+  return 0;
+}
+
+int dumper_exit(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  QuitUserInterface(0);
+  CloseCVIRTE();
+  return 0;
+}
+
+void about_display(int, int, void*, int) { MessagePopup(kAboutTitle, kAboutText); }
+
+void InitControls() {
+  SetCtrlVal(dumper, MAIN_PROGRESS_1, 0);
+  SetCtrlVal(dumper, MAIN_PROGRESS_2, 0);
+  SetCtrlVal(dumper, MAIN_FLASH_OFFSET, 0);
+}

@@ -1,0 +1,158 @@
+// The main panel (resource 2 of dumper.uir) and its menu bar (menu bar 1).
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/control_ids.h"
+#include "app/panel_layouts.h"
+#include "cmd/link_control.h"
+#include "cmd/nand_file_table.h"
+#include "ops/settings_check.h"
+#include "platform/panels.h"
+#include "platform/qt/panel_builder.h"
+
+namespace {
+
+// Initial values: the download context's defaults.
+constexpr int kDefaultComPort = 4;
+constexpr int kDefaultSpeedIndex = 2;
+
+QStringList speedItems() {
+  QStringList items;
+  for (uint32_t rate : a_PCSpeedValue) items << QStringLiteral("%1 bit/s").arg(rate);
+  return items;
+}
+
+QStringList nandFileItems() {
+  QStringList items;
+  for (int i = 0; i < kNandSelectableFiles; ++i) {
+    items << QString::fromStdString(DUMPFileNumber[static_cast<size_t>(i)]);
+  }
+  return items;
+}
+
+QGroupBox* linkGroup(PanelBuilder& b) {
+  auto* box = new QGroupBox(QStringLiteral("Serial link"), b.window());
+  auto* grid = new QGridLayout(box);
+  QLabel* portLabel = b.label(MAIN_COM_PORT_LABEL, QStringLiteral("&Port"));
+  QSpinBox* port = b.numeric(MAIN_COM_PORT, 1, kMaxComPort, kDefaultComPort, "select_port");
+  port->setPrefix(QStringLiteral("COM"));
+  port->setMinimumWidth(90);
+  portLabel->setBuddy(port);
+  QLabel* speedLabel = b.label(MAIN_SPEED_LABEL, QStringLiteral("&Speed"));
+  QComboBox* speed = b.ring(MAIN_SPEED, speedItems(), kDefaultSpeedIndex, "dwl51_62MMISelectSpeed");
+  speedLabel->setBuddy(speed);
+  grid->addWidget(portLabel, 0, 0);
+  grid->addWidget(port, 0, 1);
+  grid->addItem(new QSpacerItem(24, 1), 0, 2);
+  grid->addWidget(speedLabel, 0, 3);
+  grid->addWidget(speed, 0, 4);
+  grid->setColumnStretch(5, 1);
+  return box;
+}
+
+QGroupBox* norGroup(PanelBuilder& b) {
+  auto* box = new QGroupBox(QStringLiteral("NOR flash"), b.window());
+  auto* grid = new QGridLayout(box);
+  QLabel* startLabel = b.label(MAIN_START_LABEL, QStringLiteral("S&tart sector"));
+  QSpinBox* start = b.numeric(MAIN_START_SECTOR, kFirstSector, kLastSector, kFirstSector,
+                              "select_start");
+  startLabel->setBuddy(start);
+  QLabel* endLabel = b.label(MAIN_END_LABEL, QStringLiteral("&End sector"));
+  QSpinBox* end = b.numeric(MAIN_END_SECTOR, kFirstSector, kLastSector, kLastSector, "select_end");
+  endLabel->setBuddy(end);
+  for (QSpinBox* s : {start, end}) s->setMinimumWidth(90);
+  QLabel* hint = b.label(MAIN_RANGE_HINT, QStringLiteral("sectors 0 to 269, into dump.txt"));
+  QPushButton* dump = b.button(MAIN_DUMP_NOR, QStringLiteral("&Dump NOR flash"), "dumper_start");
+  grid->addWidget(startLabel, 0, 0);
+  grid->addWidget(start, 0, 1);
+  grid->addItem(new QSpacerItem(24, 1), 0, 2);
+  grid->addWidget(endLabel, 0, 3);
+  grid->addWidget(end, 0, 4);
+  grid->setColumnStretch(5, 1);
+  grid->addWidget(hint, 1, 0, 1, 5);
+  grid->addWidget(dump, 1, 5, Qt::AlignRight);
+  return box;
+}
+
+QGroupBox* nandGroup(PanelBuilder& b) {
+  auto* box = new QGroupBox(QStringLiteral("NAND files"), b.window());
+  auto* grid = new QGridLayout(box);
+  QLabel* fileLabel = b.label(MAIN_NAND_FILE_LABEL, QStringLiteral("&File"));
+  QComboBox* file = b.ring(MAIN_NAND_FILE, nandFileItems(), 0, "select_nand_file");
+  fileLabel->setBuddy(file);
+  QPushButton* dumpFile =
+      b.button(MAIN_DUMP_NAND_FILE, QStringLiteral("Dump this fi&le"), "Dump_NAND_File");
+  QLabel* pathLabel = b.label(MAIN_NAND_PATH_LABEL, QStringLiteral("Pat&h"));
+  QLineEdit* path = b.text(MAIN_NAND_PATH, kNandPathMaxChars, nullptr);
+  path->setPlaceholderText(QStringLiteral("handset path, e.g. /user/sms.dat"));
+  pathLabel->setBuddy(path);
+  QPushButton* dumpPath =
+      b.button(MAIN_DUMP_NAND_PATH, QStringLiteral("Dump this &path"), "Dump_NAND_Flex_File");
+  QPushButton* dumpAll = b.button(MAIN_DUMP_NAND_ALL, QStringLiteral("Dump &all files of tfs.cfg"),
+                                  "Dump_NAND_All_File");
+  grid->addWidget(fileLabel, 0, 0);
+  grid->addWidget(file, 0, 1);
+  grid->addWidget(dumpFile, 0, 2);
+  grid->addWidget(pathLabel, 1, 0);
+  grid->addWidget(path, 1, 1);
+  grid->addWidget(dumpPath, 1, 2);
+  grid->addWidget(dumpAll, 2, 2);
+  grid->setColumnStretch(1, 1);
+  return box;
+}
+
+QGroupBox* progressGroup(PanelBuilder& b) {
+  auto* box = new QGroupBox(QStringLiteral("Progress"), b.window());
+  auto* grid = new QGridLayout(box);
+  QLabel* barLabel = b.label(MAIN_PROGRESS_LABEL, QStringLiteral("Dump"));
+  QProgressBar* bar = b.progress(MAIN_PROGRESS_1);
+  bar->setMinimumWidth(220);
+  QLabel* percentLabel = b.label(MAIN_PERCENT_LABEL, QStringLiteral("Done"));
+  QLineEdit* percent = b.indicator(MAIN_PROGRESS_2, IndicatorFormat::Percent);
+  percent->setFixedWidth(70);
+  QLabel* offsetLabel = b.label(MAIN_OFFSET_LABEL, QStringLiteral("Flash offset"));
+  QLineEdit* offset = b.indicator(MAIN_FLASH_OFFSET, IndicatorFormat::Hex32);
+  offset->setFixedWidth(110);
+  grid->addWidget(barLabel, 0, 0);
+  grid->addWidget(bar, 0, 1, 1, 3);
+  grid->addWidget(percentLabel, 0, 4, Qt::AlignRight);
+  grid->addWidget(percent, 0, 5);
+  grid->addWidget(offsetLabel, 1, 0);
+  grid->addWidget(offset, 1, 1);
+  grid->setColumnStretch(3, 1);
+  return box;
+}
+
+}  // namespace
+
+bool BuildMainPanel(PanelBuilder& b) {
+  b.window()->setWindowTitle(QStringLiteral("Tavrel Dumper"));
+  QVBoxLayout* root = b.layout();
+  root->addWidget(linkGroup(b));
+  root->addWidget(norGroup(b));
+  root->addWidget(nandGroup(b));
+  root->addWidget(progressGroup(b));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(b.button(MAIN_QUIT, QStringLiteral("&Quit"), "dumper_exit"));
+  root->addLayout(buttons);
+  b.setCloseControl(MAIN_QUIT);
+  return true;
+}
+
+bool BuildMainMenuBar(MenuBuilder& m) {
+  QMenu* flash = m.menu(QStringLiteral("&Flash"));
+  m.item(flash, MENU_FLASH_ERASE, QStringLiteral("&Erase NOR or format NAND..."), "erase_flash");
+  QMenu* help = m.menu(QStringLiteral("&Help"));
+  m.item(help, MENU_HELP_ABOUT, QStringLiteral("&About"), "about_display");
+  return true;
+}

@@ -1,0 +1,159 @@
+// dumper-screenshots DIR: opens the window as `dumper` does, runs a NOR dump
+// through its controls and saves what the screen shows at each stage as PNG
+// pictures in DIR. scripts/screenshots runs it under a virtual display
+// against the simulated handset.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "app/callbacks.h"
+#include "app/control_ids.h"
+#include "desc/flash_description.h"
+#include "platform/panels.h"
+#include "platform/qt/engine.h"
+#include "platform/qt/qt_ui.h"
+#include "platform/ui.h"
+
+namespace {
+
+// The dump shot is taken once the progress has reached this percentage.
+constexpr int kMidDumpPercent = 40;
+// Room left around the windows in each picture.
+constexpr int kMarginPixels = 16;
+// The tour dumps these sectors: enough blocks for a picture in the middle.
+constexpr int kTourLastSector = 3;
+
+QString g_dir;
+bool g_failed = false;
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// The part of the screen that the visible panels cover.
+void shoot(const char* name) {
+  settle();
+  QRect area;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible()) area = area.united(w->frameGeometry());
+  }
+  QScreen* screen = QGuiApplication::primaryScreen();
+  area = area.adjusted(-kMarginPixels, -kMarginPixels, kMarginPixels, kMarginPixels)
+             .intersected(screen->geometry());
+  const QPixmap shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+  const QString path = QDir(g_dir).filePath(QString::fromLatin1(name));
+  if (!shot.save(path, "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    g_failed = true;
+    return;
+  }
+  std::printf("%s\n", qPrintable(path));
+}
+
+// Passes every operation on to the window's face, and takes the mid-dump
+// picture when the progress written by the dump passes the mark.
+class TourUi final : public UiFace {
+ public:
+  explicit TourUi(QtUi& ui) : ui_(ui) {}
+  int LoadPanel(int p, const char* f, int r) override { return ui_.LoadPanel(p, f, r); }
+  int DisplayPanel(int p) override { return ui_.DisplayPanel(p); }
+  int DiscardPanel(int p) override { return ui_.DiscardPanel(p); }
+  int LoadMenuBar(int p, const char* f, int r) override { return ui_.LoadMenuBar(p, f, r); }
+  int DiscardMenuBar(int m) override { return ui_.DiscardMenuBar(m); }
+  int SetCtrlValInt(int p, int c, int v) override {
+    const int rc = ui_.SetCtrlValInt(p, c, v);
+    if (p == dumper && c == MAIN_PROGRESS_2 && v >= kMidDumpPercent && !midDumpTaken_) {
+      midDumpTaken_ = true;
+      shoot("2-main-dumping.png");
+    }
+    return rc;
+  }
+  int SetCtrlValText(int p, int c, const char* t) override { return ui_.SetCtrlValText(p, c, t); }
+  int GetCtrlValInt(int p, int c, int* v) override { return ui_.GetCtrlValInt(p, c, v); }
+  int GetCtrlValText(int p, int c, char* t, int n) override {
+    return ui_.GetCtrlValText(p, c, t, n);
+  }
+  int SetCtrlAttribute(int p, int c, int a, int v) override {
+    return ui_.SetCtrlAttribute(p, c, a, v);
+  }
+  int MessagePopup(const char* t, const char* m) override { return ui_.MessagePopup(t, m); }
+  void ProcessSystemEvents() override { ui_.ProcessSystemEvents(); }
+  int RunUserInterface() override { return ui_.RunUserInterface(); }
+  int QuitUserInterface(int c) override { return ui_.QuitUserInterface(c); }
+
+ private:
+  QtUi& ui_;
+  bool midDumpTaken_ = false;
+};
+
+template <typename W>
+W* control(int panel, int id, size_t part = 0) {
+  return qobject_cast<W*>(EngineUi()->controlWidget(panel, id, part));
+}
+
+void tour() {
+  QtUi& ui = *EngineUi();
+  shoot("1-main-idle.png");
+
+  // The operator narrows the range and starts the dump.
+  control<QSpinBox>(dumper, MAIN_END_SECTOR)->setValue(kTourLastSector);
+  control<QPushButton>(dumper, MAIN_DUMP_NOR)->click();
+  shoot("3-main-result.png");
+  if (!ui.isPanelLoaded(v_PanelSuccessful)) {
+    std::fprintf(stderr, "the dump did not end with the success panel\n");
+    g_failed = true;
+  }
+  for (int panel : ui.loadedPanels()) {
+    if (panel == dumper) continue;
+    if (auto* ok = control<QPushButton>(panel, PANEL_OK)) ok->click();
+  }
+
+  ui.menuItem(v_MenuBarHandle, MENU_FLASH_ERASE)->trigger();
+  shoot("4-erase-panel.png");
+  control<QRadioButton>(v_PanelErase, ERASE_MODE, 1)->click();
+  shoot("5-erase-range.png");
+  control<QPushButton>(v_PanelErase, ERASE_EXIT)->click();
+  ui.menuItem(v_MenuBarHandle, MENU_HELP_ABOUT)->trigger();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  g_dir = QString::fromLocal8Bit(argv[1]);
+  RegisterDumperResources();
+  if (InitCVIRTE(nullptr, argv, nullptr) == 0) return 1;
+  QDir().mkpath(g_dir);
+  TourUi tourUi(*EngineUi());
+  InstallUiFace(&tourUi);
+  // The About box is the last picture; it is closed once taken.
+  EngineUi()->setPopupWatcher([](QMessageBox& box) {
+    shoot("6-about.png");
+    box.accept();
+    QuitUserInterface(0);
+  });
+
+  dumper = LoadPanel(0, kDumperUir, PANEL_MAIN);
+  if (dumper < 0) return 1;
+  DisplayPanel(dumper);
+  v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
+  dwl10_100InitFlashDescription();
+  QTimer::singleShot(0, &tour);
+  RunUserInterface();
+  InstallUiFace(EngineUi());
+  DiscardPanel(dumper);
+  CloseCVIRTE();
+  return g_failed ? 1 : 0;
+}

@@ -1,0 +1,190 @@
+// The actions on the scripted serial port: what the operator sees when the
+// boot fails, how the result panel's OK unlocks the panel that ran, and that
+// nothing starts a second operation while one runs.
+#include <QTimer>
+
+#include "platform/fake/scripted_serial.h"
+#include "platform/serial.h"
+#include "support/work_dir.h"
+#include "tests/app/window_fixture.h"
+
+namespace {
+
+constexpr int64_t kBootTimeoutMs = 25000;
+
+class ActionTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    WriteFileBytes("dwl87.spm", std::vector<uint8_t>(64, 0x5A));
+  }
+
+  int opens() const {
+    int n = 0;
+    for (const SerialEvent& e : port.events()) n += e.type == SerialEvent::Open;
+    return n;
+  }
+
+  ScopedWorkDir dir;
+  ScriptedPort port;
+};
+
+TEST_F(ActionTest, SilentHandsetShowsTheTimeOutPanelInPlaceOfThePrompt) {
+  port.silence();
+  press(dumper, MAIN_DUMP_NOR);
+
+  EXPECT_EQ(port.nowMs(), kBootTimeoutMs);
+  ASSERT_TRUE(shown(v_PanelTimeout));
+  EXPECT_EQ(ui->resourceOf(v_PanelTimeout), PANEL_TIMEOUT);
+  EXPECT_FALSE(ui->isPanelLoaded(v_PanelTurnOn));
+  EXPECT_FALSE(port.isOpen());
+  // Still locked until the operator has read the panel.
+  EXPECT_FALSE(usable(dumper, MAIN_DUMP_NOR));
+  EXPECT_EQ(ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE), nullptr);
+
+  press(v_PanelTimeout, PANEL_OK);
+  EXPECT_FALSE(ui->isPanelLoaded(v_PanelTimeout));
+  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_NE(ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE), nullptr);
+  EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(ActionTest, TimeOutDuringAnEraseRestoresTheErasePanel) {
+  chooseMenu(MENU_FLASH_ERASE);
+  press(v_PanelErase, ERASE_MODE, 1);
+  port.silence();
+  press(v_PanelErase, ERASE_GO);
+
+  ASSERT_TRUE(shown(v_PanelTimeout));
+  EXPECT_FALSE(usable(v_PanelErase, ERASE_GO));
+  press(v_PanelTimeout, PANEL_OK);
+  EXPECT_TRUE(dimmedControls(v_PanelErase).empty());
+  // The main panel stays as the open erase panel wants it.
+  EXPECT_FALSE(usable(dumper, MAIN_DUMP_NOR));
+  EXPECT_TRUE(usable(dumper, MAIN_DUMP_NAND_FILE));
+}
+
+// Boot failures other than the time-out: the error panel with its text, and
+// the switch-on prompt gone with it.
+struct BootFailureCase {
+  const char* what;
+  void (*arrange)(ScriptedPort& port);
+  int resource;
+  const char* text;
+};
+
+void PrintTo(const BootFailureCase& c, std::ostream* os) { *os << c.what; }
+
+class BootFailure : public ActionTest, public ::testing::WithParamInterface<BootFailureCase> {};
+
+TEST_P(BootFailure, ShowsItsPanelAndRemovesThePrompt) {
+  const BootFailureCase& c = GetParam();
+  c.arrange(port);
+  press(dumper, MAIN_DUMP_NOR);
+
+  const int errorPanel = c.resource == PANEL_LIB_PC_ERR ? v_PanelLibPCErr : v_PanelBootErr;
+  ASSERT_TRUE(shown(errorPanel));
+  EXPECT_EQ(ui->resourceOf(errorPanel), c.resource);
+  EXPECT_EQ(ui->fileOf(errorPanel), kUtilityUir);
+  EXPECT_EQ(shownText(errorPanel, ERR_MESSAGE), c.text);
+  EXPECT_FALSE(ui->isPanelLoaded(v_PanelTurnOn));
+  EXPECT_FALSE(port.isOpen());
+
+  press(errorPanel, PANEL_OK);
+  EXPECT_FALSE(ui->isPanelLoaded(errorPanel));
+  EXPECT_TRUE(dimmedControls(dumper).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BootFailure,
+    ::testing::Values(
+        BootFailureCase{"MissingBootstrap",
+                        [](ScriptedPort&) { std::remove("dwl87.spm"); }, PANEL_LIB_PC_ERR,
+                        "LIB_PC : File not found"},
+        BootFailureCase{"PortCannotOpen",
+                        [](ScriptedPort& p) { p.failNextOpen(kComErrNoDevice); },
+                        PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xffffffff"},
+        BootFailureCase{"HandsetStopsAnsweringAfterWakingUp",
+                        [](ScriptedPort& p) { p.handset({0xBE}).silence(); }, PANEL_BOOT_ERR,
+                        "BOOT : Problem during the boot sequence"}),
+    [](const ::testing::TestParamInfo<BootFailureCase>& info) { return info.param.what; });
+
+TEST_F(ActionTest, NothingStartsASecondOperationWhileOneRuns) {
+  chooseMenu(MENU_FLASH_ERASE);
+  port.silence();
+  bool pressedWhileRunning = false;
+  // The erase's lock lets queued events run: the operator's presses.
+  QTimer::singleShot(0, [&]() {
+    pressedWhileRunning = OperationRunning();
+    for (int id : {MAIN_DUMP_NAND_FILE, MAIN_DUMP_NAND_PATH, MAIN_DUMP_NAND_ALL}) {
+      EXPECT_FALSE(usable(dumper, id)) << id;
+    }
+    for (int id : {ERASE_GO, ERASE_FORMAT, ERASE_EXIT}) EXPECT_FALSE(usable(v_PanelErase, id));
+    // Presses that were on their way before the lock reach the callbacks.
+    Dump_NAND_File(dumper, MAIN_DUMP_NAND_FILE, EVENT_COMMIT, nullptr, 0, 0);
+    Dump_NAND_Flex_File(dumper, MAIN_DUMP_NAND_PATH, EVENT_COMMIT, nullptr, 0, 0);
+    Dump_NAND_All_File(dumper, MAIN_DUMP_NAND_ALL, EVENT_COMMIT, nullptr, 0, 0);
+    format_volume(v_PanelErase, ERASE_FORMAT, EVENT_COMMIT, nullptr, 0, 0);
+    erase_go(v_PanelErase, ERASE_GO, EVENT_COMMIT, nullptr, 0, 0);
+  });
+  press(v_PanelErase, ERASE_GO);
+
+  ASSERT_TRUE(pressedWhileRunning);
+  EXPECT_EQ(opens(), 1);
+  EXPECT_EQ(sg_DownloadContext.v_OperationKind, 1);
+  ASSERT_TRUE(shown(v_PanelTimeout));
+  EXPECT_FALSE(OperationRunning());
+}
+
+TEST_F(ActionTest, OnlyTheCommitEventStartsAnAction) {
+  for (int event : {EVENT_VAL_CHANGED, 3, 0}) {
+    dumper_start(dumper, MAIN_DUMP_NOR, event, nullptr, 0, 0);
+  }
+  EXPECT_EQ(opens(), 0);
+  EXPECT_TRUE(dimmedControls(dumper).empty());
+}
+
+TEST_F(ActionTest, NandPathIsStoredWithItsLengthBeforeTheBoot) {
+  typeText(dumper, MAIN_NAND_PATH, "/user/sms.dat");
+  port.silence();
+  press(dumper, MAIN_DUMP_NAND_PATH);
+  EXPECT_EQ(sg_DownloadContext.v_NandPathLength, 13);
+  EXPECT_STREQ(sg_DownloadContext.v_NandPath, "/user/sms.dat");
+  EXPECT_EQ(sg_DownloadContext.v_OperationKind, 0);
+  EXPECT_TRUE(shown(v_PanelTimeout));
+}
+
+TEST_F(ActionTest, MissingTfsCfgIsShownAndTheAllFilesDumpStillBoots) {
+  port.silence();
+  press(dumper, MAIN_DUMP_NAND_ALL);
+
+  ASSERT_TRUE(shown(v_PanelTFSFileErr));
+  EXPECT_EQ(shownText(v_PanelTFSFileErr, ERR_MESSAGE),
+            "TFS DESCRIPTION : The file tfs.cfg not found");
+  EXPECT_EQ(opens(), 1);
+  ASSERT_TRUE(shown(v_PanelTimeout));
+
+  // Its own OK closes it alone; the dump's result panel stays.
+  const int tfsPanel = v_PanelTFSFileErr;
+  press(tfsPanel, PANEL_OK);
+  EXPECT_FALSE(ui->isPanelLoaded(tfsPanel));
+  EXPECT_TRUE(shown(v_PanelTimeout));
+}
+
+TEST_F(ActionTest, ProgressIsClearedBeforeANorDumpOnly) {
+  ShowProgress(37);
+  SetCtrlVal(dumper, MAIN_FLASH_OFFSET, 0x4000);
+  port.silence();
+  press(dumper, MAIN_DUMP_NAND_FILE);
+  EXPECT_EQ(intOf(dumper, MAIN_PROGRESS_1), 37);
+  press(v_PanelTimeout, PANEL_OK);  // the acknowledgement clears it
+  EXPECT_EQ(intOf(dumper, MAIN_PROGRESS_1), 0);
+
+  ShowProgress(37);
+  port.silence();
+  press(dumper, MAIN_DUMP_NOR);
+  EXPECT_EQ(intOf(dumper, MAIN_PROGRESS_2), 0);
+  EXPECT_EQ(shownText(dumper, MAIN_FLASH_OFFSET), "0x00000000");
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The window on Qt's offscreen platform, opened as `dumper` opens it, with
+// helpers that act on its controls as an operator does: only on enabled,
+// visible controls, through the same signals a click or a typed value sends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/callbacks.h"
+#include "app/control_ids.h"
+#include "ops/context.h"
+#include "platform/panels.h"
+#include "platform/qt/engine.h"
+#include "platform/qt/qt_ui.h"
+#include "platform/ui.h"
+
+class WindowTest : public ::testing::Test {
+ protected:
+  using Popup = std::pair<std::string, std::string>;
+
+  static void SetUpTestSuite() {
+    // Tests never need a display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The offscreen platform says so each time a window is raised or sized.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (text.startsWith(QLatin1String("This plugin does not support"))) return;
+      std::fprintf(stderr, "Qt %d: %s\n", static_cast<int>(type), qPrintable(text));
+    });
+    if (QApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "tests_app";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+    }
+  }
+
+  void SetUp() override {
+    static char name[] = "tests_app";
+    static char* argv[] = {name, nullptr};
+    RegisterDumperResources();
+    ASSERT_EQ(InitCVIRTE(nullptr, argv, nullptr), 1);
+    ui = EngineUi();
+    // Every pop-up is noted and closed at once, as an operator pressing OK.
+    ui->setPopupWatcher([this](QMessageBox& box) {
+      popups.emplace_back(box.windowTitle().toStdString(), box.text().toStdString());
+      box.accept();
+    });
+    sg_DownloadContext = DownloadContext{};
+    prior_value_start = 0;
+    prior_value_end = 269;
+    for (int* handle : {&v_PanelTurnOn, &v_PanelErase, &v_EraseSuccessful, &v_PanelSuccessful,
+                        &v_PanelTimeout, &v_PanelBootErr, &v_PanelCommandErr, &v_PanelGenericErr,
+                        &v_PanelLibPCErr, &v_PanelFlashFileErr, &v_PanelConfFileErr,
+                        &v_PanelTFSFileErr}) {
+      *handle = 0;
+    }
+    dumper = LoadPanel(0, kDumperUir, PANEL_MAIN);
+    ASSERT_GT(dumper, 0);
+    DisplayPanel(dumper);
+    v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
+    ASSERT_GT(v_MenuBarHandle, 0);
+  }
+
+  void TearDown() override {
+    CloseCVIRTE();
+    EXPECT_EQ(InstalledUiFace(), nullptr);
+  }
+
+  template <typename W>
+  W* widget(int panel, int id, size_t part = 0) const {
+    QWidget* w = ui->controlWidget(panel, id, part);
+    EXPECT_NE(w, nullptr) << "panel " << panel << " has no control " << id;
+    W* typed = qobject_cast<W*>(w);
+    EXPECT_NE(typed, nullptr) << "control " << id << " is not of the expected kind";
+    return typed;
+  }
+
+  // True when an operator can reach the control.
+  bool usable(int panel, int id, size_t part = 0) const {
+    QWidget* w = ui->controlWidget(panel, id, part);
+    return w != nullptr && w->isEnabled() && w->isVisible();
+  }
+
+  // A button press; does nothing on a dimmed button, as for an operator.
+  void press(int panel, int id, size_t part = 0) {
+    if (auto* b = widget<QAbstractButton>(panel, id, part)) b->click();
+  }
+
+  // A number typed into a numeric control and committed with Enter.
+  void enter(int panel, int id, int value) {
+    ASSERT_TRUE(usable(panel, id)) << "control " << id << " is dimmed";
+    widget<QSpinBox>(panel, id)->setValue(value);
+  }
+
+  void choose(int panel, int id, int index) {
+    ASSERT_TRUE(usable(panel, id)) << "control " << id << " is dimmed";
+    widget<QComboBox>(panel, id)->setCurrentIndex(index);
+  }
+
+  void typeText(int panel, int id, const std::string& text) {
+    ASSERT_TRUE(usable(panel, id)) << "control " << id << " is dimmed";
+    QLineEdit* edit = widget<QLineEdit>(panel, id);
+    edit->clear();
+    edit->insert(QString::fromStdString(text));  // as typed: validator and length apply
+  }
+
+  // A menu item chosen from the main panel's menu bar.
+  void chooseMenu(int item) {
+    QAction* action = ui->menuItem(v_MenuBarHandle, item);
+    ASSERT_NE(action, nullptr) << "the menu bar is not there";
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+  }
+
+  int intOf(int panel, int id) const {
+    int value = -1;
+    EXPECT_EQ(GetCtrlVal(panel, id, &value), 0);
+    return value;
+  }
+
+  std::string shownText(int panel, int id) const {
+    auto* label = qobject_cast<QLabel*>(ui->controlWidget(panel, id));
+    auto* edit = qobject_cast<QLineEdit*>(ui->controlWidget(panel, id));
+    if (label) return label->text().toStdString();
+    if (edit) return edit->text().toStdString();
+    return {};
+  }
+
+  bool shown(int panel) const {
+    QWidget* w = ui->panelWindow(panel);
+    return w != nullptr && w->isVisible();
+  }
+
+  // Controls of `panel` that an operator sees dimmed now, in increasing order.
+  std::vector<int> dimmedControls(int panel) const {
+    std::vector<int> out;
+    for (int id : ui->controlIds(panel)) {
+      QWidget* w = ui->controlWidget(panel, id);
+      if (w != nullptr && !w->isEnabled()) out.push_back(id);
+    }
+    return out;
+  }
+
+  QtUi* ui = nullptr;
+  std::vector<Popup> popups;
+};
