@@ -96,14 +96,18 @@ void HandsetModel::onDataRecord(Bytes& out) {
       return;
     }
     registerSet_ = true;
-  } else if (address_ < kRamBytes && count <= kRamBytes - address_ && address_ <= ram_.size()) {
+  } else if (address_ >= kRamBytes || count > kRamBytes - address_) {
+    refuse("data record of " + std::to_string(count) + " bytes for " + Hex32(address_) +
+           ": outside the RAM at 00000000 to 0000FFFF");
+    return;
+  } else if (address_ > ram_.size()) {
+    refuse("data record for " + Hex32(address_) + " leaves a gap after the " +
+           std::to_string(ram_.size()) + " bytes loaded");
+    return;
+  } else {
     if (ram_.size() < address_ + count) ram_.resize(address_ + count);
     std::copy(params_.begin(), params_.end(), ram_.begin() + address_);
     ++dataRecords_;
-  } else {
-    refuse("data record of " + std::to_string(count) + " bytes for " + Hex32(address_) +
-           ": outside the RAM at 00000000 to 0000FFFF, or after a gap");
-    return;
   }
   address_ += count;
   await(2, &HandsetModel::onRecordHeader, out);
