@@ -11,6 +11,9 @@ inline constexpr int kPcSpeeds = 9;
 extern const uint8_t a_SpeedParameters[kSpeedRows][3];
 extern const uint32_t a_PCSpeedValue[kPcSpeeds];
 
+// Returns 1, 2, 7, 8 or 9 (also, with nothing sent, for an index outside the
+// PC rates). Before the rate changes it waits for the output queue to drain, at
+// most `timeoutSeconds`, and not at all once the driver reports an error.
 int32_t dwl11_50ChangeSpeed(int32_t timeoutSeconds, int32_t port, int32_t index);
 int32_t dwl11_51SpeedControl(int32_t port);
 int32_t dwl11_52SetPMU(int32_t port);

@@ -10,6 +10,10 @@
 inline constexpr int32_t CMD_PC_WRITE_FAILED = 106;
 
 // Each returns 1, 19, 23, a code of the file status table, or CMD_PC_WRITE_FAILED.
+// Refused before anything is sent: by number, an index without a selector of
+// its own (27); by path, a path whose last component is no usable PC file name
+// or that does not fit its field (32); all files, a described size below 0 or
+// above kTransferBufferMaxBytes (32).
 int32_t dwl11_10NandDumpFile(DownloadContext context);
 int32_t dwl11_11NandDumpFlexFile(DownloadContext context);
 int32_t dwl11_11NandDumpAllFile(DownloadContext context);

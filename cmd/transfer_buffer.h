@@ -9,5 +9,6 @@ inline constexpr size_t kTransferBufferBytes = 131072;
 inline constexpr size_t kTransferBufferMaxBytes = 16u * 1024u * 1024u;
 
 // The buffer, grown to hold at least `bytes` (at most kTransferBufferMaxBytes);
-// nullptr when more is asked for.
+// nullptr when more is asked for or the memory cannot be had. It never
+// shrinks; a pointer from an earlier call stays valid until a call grows it.
 uint8_t* TransferBuffer(size_t bytes = kTransferBufferBytes);

@@ -48,6 +48,8 @@ void dwl1_50SetStartAddr(uint8_t port, uint32_t address) {
 }
 
 void dwl1_51DownloadBlock(uint8_t port, const uint8_t* data, uint32_t count) {
+  // No header can announce an empty record or more than 8192 bytes.
+  if (count == 0 || count > kMaxDataRecordBytes) return;
   const uint32_t last = count - 1;
   sendBytes(port, {static_cast<uint8_t>(kDataRecordTag + ((last >> 8) & 0x1F)),
                    static_cast<uint8_t>(last & 0xFF)});

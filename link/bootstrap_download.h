@@ -5,6 +5,7 @@
 #include <cstdint>
 
 void dwl1_50SetStartAddr(uint8_t port, uint32_t address);
+// One data record of 1 to 8192 bytes; any other count sends nothing.
 void dwl1_51DownloadBlock(uint8_t port, const uint8_t* data, uint32_t count);
 void dwl1_52JumpToStartAddress(uint8_t port);
 void dwl1_53SetSendCommand(uint8_t port, uint8_t value);

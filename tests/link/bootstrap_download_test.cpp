@@ -103,6 +103,13 @@ TEST_P(Type2Layout, ImageIsCutIntoRecordsOf8192) {
   EXPECT_EQ(port.written(), expected);
 }
 
+TEST_F(BootstrapDownloadTest, CountsNoHeaderCanAnnounceSendNothing) {
+  const Bytes data = Image(8193);
+  dwl1_51DownloadBlock(kPort, data.data(), 0);
+  dwl1_51DownloadBlock(kPort, data.data(), 8193);
+  EXPECT_TRUE(port.written().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sizes, Type2Layout,
     ::testing::Values(Type2Case{0, {}}, Type2Case{1, {{0x40, 0x00}}},
