@@ -1,0 +1,142 @@
+// A whole handset in memory: the PC's own operations against the model
+// behind the scripted port, with virtual time-outs.
+#include "sim/scripted_handset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "ops/context.h"
+#include "ops/run_operation.h"
+#include "platform/fake/recording_ui.h"
+#include "support/work_dir.h"
+#include "tests/sim/pc_side.h"
+
+namespace {
+
+using simtest::Bytes;
+
+class WholeHandset : public ::testing::Test {
+ protected:
+  WholeHandset() {
+    WriteFileBytes("dwl87.spm", bootstrap);
+    sg_DownloadContext = DownloadContext{};
+    sg_DownloadContext.v_SpeedIndex = 8;
+  }
+  ~WholeHandset() override { sg_DownloadContext = saved; }
+
+  // Runs one operation against `model`, switched on for it.
+  DownloadResult run(sim::HandsetModel& model, OperationKind what) {
+    sim::PlaceBehind(port, model);
+    return RunOperation(what);
+  }
+  void dumpSectors(int first, int last) {
+    sg_DownloadContext.v_DumpStartSector = first;
+    sg_DownloadContext.v_DumpEndSector = last;
+  }
+  static Bytes flash(sim::HandsetModel& model, uint32_t offset, uint32_t count) {
+    const auto& bytes = model.flash().bytes();
+    return Bytes(bytes.begin() + offset, bytes.begin() + offset + count);
+  }
+  static bool logged(const std::vector<std::string>& log, const std::string& text) {
+    for (const std::string& line : log) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  DownloadContext saved = sg_DownloadContext;
+  ScopedWorkDir dir;
+  ScriptedPort port;
+  RecordingUi ui;
+  const Bytes bootstrap = simtest::SampleImage(20000);
+};
+
+TEST_F(WholeHandset, DumpAtTheFastestRateMatchesTheFlash) {
+  sim::HandsetSetup setup;
+  setup.expectedBootstrap = bootstrap;
+  sim::HandsetModel model(setup);
+  std::vector<std::string> log;
+  model.setLog([&log](const std::string& line) { log.push_back(line); });
+  dumpSectors(126, 128);
+
+  EXPECT_EQ(run(model, OperationKind::NorDump), (DownloadResult{RESULT_OK, 0}));
+  EXPECT_EQ(ReadFileBytes("dump.txt"), flash(model, 0x7E0000, 10 * 8192));
+  EXPECT_TRUE(logged(log, "now 302325 bit/s, no parity"));
+  EXPECT_TRUE(logged(log, "switched off"));
+  EXPECT_FALSE(logged(log, "lost"));
+  EXPECT_EQ(model.stage(), sim::Stage::Off);
+}
+
+TEST_F(WholeHandset, ErasedSectorsDumpAsErasedInTheNextSession) {
+  sim::HandsetModel model;
+  sg_DownloadContext.v_EraseMode = 1;
+  sg_DownloadContext.v_EraseStartSector = 127;
+  sg_DownloadContext.v_EraseEndSector = 128;
+  EXPECT_EQ(run(model, OperationKind::NorErase), (DownloadResult{RESULT_OK, 0}));
+  EXPECT_TRUE(ui.popups().empty());
+
+  dumpSectors(127, 129);
+  EXPECT_EQ(run(model, OperationKind::NorDump), (DownloadResult{RESULT_OK, 0}));
+  const Bytes dump = ReadFileBytes("dump.txt");
+  ASSERT_EQ(dump.size(), 3u * 8192);
+  EXPECT_EQ(Bytes(dump.begin(), dump.begin() + 16384), Bytes(16384, 0xFF));
+  EXPECT_EQ(Bytes(dump.begin() + 16384, dump.end()), flash(model, 0x7F4000, 8192));
+  EXPECT_EQ(model.sessions(), 2);
+}
+
+TEST_F(WholeHandset, FaultsReachThePcsFailurePaths) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::Faults&)> fault;
+    DownloadResult result;
+    size_t dumped;
+  };
+  const Case cases[] = {
+      {"checksum of block 2", [](sim::Faults& f) { f.badChecksumBlock = 2; },
+       {RESULT_COMMAND_ERROR, 19}, 2 * 8192},
+      {"silent handset", [](sim::Faults& f) { f.silentFrom = sim::Step::Wakeup; },
+       {RESULT_BOOT_ERROR, 4}, 0},
+      {"no start report", [](sim::Faults& f) { f.silentFrom = sim::Step::Start; },
+       {RESULT_BOOT_ERROR, 0x000A019D}, 0},
+      {"read refused",
+       [](sim::Faults& f) { f.badAcks.push_back({sim::Step::Read, 0, -1}); },
+       {RESULT_COMMAND_ERROR, 17}, 0},
+      {"speed never confirmed",
+       [](sim::Faults& f) { f.badAcks.push_back({sim::Step::Confirm, 0, -1}); },
+       {RESULT_COMMAND_ERROR, 9}, 0},
+      {"speed confirmed at the fourth try",
+       [](sim::Faults& f) { f.badAcks.push_back({sim::Step::Confirm, 0, 3}); },
+       {RESULT_OK, 0}, 4 * 8192},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("dump.txt");
+    sim::HandsetSetup setup;
+    c.fault(setup.faults);
+    sim::HandsetModel model(setup);
+    dumpSectors(262, 265);
+    EXPECT_EQ(run(model, OperationKind::NorDump), c.result) << c.name;
+    EXPECT_EQ(ReadFileBytes("dump.txt").size(), c.dumped) << c.name;
+  }
+}
+
+TEST_F(WholeHandset, NandFileByPathAndFormat) {
+  std::filesystem::create_directories("nand/user");
+  const Bytes sms = simtest::SampleImage(300);
+  WriteFileBytes("nand/user/sms.dat", sms);
+  sim::HandsetSetup setup;
+  setup.nandFolder = dir.path() + "/nand";
+  sim::HandsetModel model(setup);
+
+  std::strcpy(sg_DownloadContext.v_NandPath, "/user/sms.dat");
+  sg_DownloadContext.v_NandPathLength = 13;
+  EXPECT_EQ(run(model, OperationKind::NandPathFile), (DownloadResult{RESULT_OK, 0}));
+  EXPECT_EQ(ReadFileBytes("sms.dat"), sms);
+
+  run(model, OperationKind::NandFormat);
+  EXPECT_TRUE(ui.popups().empty());
+  EXPECT_EQ(run(model, OperationKind::NandPathFile), (DownloadResult{RESULT_COMMAND_ERROR, 33}));
+}
+
+}  // namespace
