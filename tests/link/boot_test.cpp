@@ -102,6 +102,8 @@ TEST_F(BootTest, NoiseBeforeTheWakeUpByteIsSkipped) {
   port.handset({0xC2, 0x89, 0x17});
   EXPECT_EQ(Boot(), (DownloadResult{RESULT_OK, 0}));
   EXPECT_EQ(port.written(), Concat({{0x44}, kType2Transfer, {0x00}}));
+  // Noise never makes a read wait, so the window is pumped for each skipped byte.
+  EXPECT_GE(ui.pumpCount(), 5);
 }
 
 TEST_F(BootTest, SilentHandsetTimesOutAfter25SecondsHavingAnswered0x44) {
