@@ -1,0 +1,108 @@
+// dump-nor, dump-nand-file, dump-nand-path and dump-nand-all: the four dumps
+// of the main panel, each writing the files the window writes.
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+
+#include "cli/operation_commands.h"
+#include "cli/operation_runner.h"
+#include "cmd/nand_file_table.h"
+#include "desc/tfs_description.h"
+#include "ops/flash_map.h"
+#include "ops/settings_check.h"
+#include "platform/ui.h"
+#include "report/desc_messages.h"
+
+namespace {
+
+struct NorRange {
+  int start = DownloadContext{}.v_DumpStartSector;
+  int end = DownloadContext{}.v_DumpEndSector;
+};
+
+struct NandChoice {
+  int index = DownloadContext{}.v_NandFileIndex;
+  std::string name;
+};
+
+void DumpNor(const NorRange& range) {
+  sg_DownloadContext.v_DumpStartSector = range.start;
+  sg_DownloadContext.v_DumpEndSector = range.end;
+  ProgressPlan plan;
+  if (SectorRangeProblem(range.start, range.end) == nullptr) {
+    plan.source = ProgressPlan::Source::DumpOffset;
+    plan.firstOffset = SectorOffset(range.start);
+    plan.blockBytes = kBlockBytes;
+    plan.totalBytes = SectorOffset(range.end) + SectorBytes(range.end) - plan.firstOffset;
+  }
+  RunOperationCommand(OperationKind::NorDump, plan);
+}
+
+int IndexOfName(const std::string& name) {
+  for (int i = 0; i < kNandFileCount; ++i) {
+    if (DUMPFileNumber[static_cast<size_t>(i)] == name) return i;
+  }
+  RefuseArgument("No file named " + name + " in the NAND file table.");
+}
+
+void DumpNandFile(const NandChoice& choice) {
+  const int index = choice.name.empty() ? choice.index : IndexOfName(choice.name);
+  if (index < 0 || index >= kNandSelectableFiles) {
+    RefuseArgument("NAND file index " + std::to_string(index) +
+                   " has no selector of its own: choose 0 to " +
+                   std::to_string(kNandSelectableFiles - 1) + ".");
+  }
+  sg_DownloadContext.v_NandFileIndex = index;
+  RunOperationCommand(OperationKind::NandFile, ProgressPlan{});
+}
+
+void DumpNandPath(const std::string& path) {
+  if (const char* problem = NandPathProblem(path.c_str())) RefuseArgument(problem);
+  StoreNandPath(sg_DownloadContext, path.c_str());
+  RunOperationCommand(OperationKind::NandPathFile, ProgressPlan{});
+}
+
+void DumpNandAll() {
+  ProgressPlan plan;
+  plan.source = ProgressPlan::Source::Percent;
+  RunOperationCommand(OperationKind::NandAllFiles, plan, [] {
+    // A missing or faulty tfs.cfg is told, and the dump goes on with what
+    // the failed load left, as the window does.
+    const int32_t status = dwl10_200InitTFSDescription();
+    if (status != TFS_DESC_OK) MessagePopup("ERROR", TfsFileErrorText(status));
+  });
+}
+
+}  // namespace
+
+void RegisterDumpCommands(CLI::App& app) {
+  auto range = std::make_shared<NorRange>();
+  CLI::App* nor = app.add_subcommand(
+      "dump-nor", "Append NOR sectors START..END (0 to 269, inclusive) to dump.txt");
+  nor->add_option("--start", range->start, "first sector")->capture_default_str();
+  nor->add_option("--end", range->end, "last sector")->capture_default_str();
+  nor->callback([range] { DumpNor(*range); });
+
+  auto choice = std::make_shared<NandChoice>();
+  CLI::App* file = app.add_subcommand(
+      "dump-nand-file", "Dump one file of the fixed NAND file table into the PC file of its name");
+  CLI::Option* index = file->add_option("--index", choice->index,
+                                        "position in the table, 0 to " +
+                                            std::to_string(kNandSelectableFiles - 1))
+                           ->capture_default_str();
+  CLI::Option* name =
+      file->add_option("--name", choice->name, "PC file name in the table, e.g. User_Melody01.txt");
+  index->excludes(name);
+  file->callback([choice] { DumpNandFile(*choice); });
+
+  auto path = std::make_shared<std::string>();
+  CLI::App* flex = app.add_subcommand(
+      "dump-nand-path", "Dump the NAND file at HANDSET_PATH into the PC file of its last name");
+  flex->add_option("HANDSET_PATH", *path, "e.g. /user/sms.dat (at most 42 characters)")
+      ->required();
+  flex->callback([path] { DumpNandPath(*path); });
+
+  CLI::App* all = app.add_subcommand(
+      "dump-nand-all", "Dump every file listed in tfs.cfg, appended to TFS_Files.txt");
+  all->callback([] { DumpNandAll(); });
+}

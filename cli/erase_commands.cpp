@@ -1,0 +1,71 @@
+// erase-nor and format-nand: the two operations of the erase panel.
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "cli/operation_commands.h"
+#include "cli/operation_runner.h"
+#include "ops/flash_map.h"
+#include "ops/settings_check.h"
+
+namespace {
+
+// The erase panel's whole-flash choice stops short of the last two small
+// sectors, which it leaves as they are.
+constexpr int32_t kWholeFlashFirstSector = 0;
+constexpr int32_t kWholeFlashLastSector = 267;
+constexpr int32_t kEraseModeWholeFlash = 0;
+constexpr int32_t kEraseModeRange = 1;
+
+struct EraseChoice {
+  int start = 0;
+  int end = 0;
+  bool all = false;
+  CLI::Option* startOption = nullptr;
+  CLI::Option* endOption = nullptr;
+};
+
+ProgressPlan ErasePlan(int32_t first, int32_t last) {
+  ProgressPlan plan;
+  if (SectorRangeProblem(first, last) != nullptr) return plan;
+  plan.source = ProgressPlan::Source::EraseSector;
+  plan.firstSector = first;
+  uint64_t through = 0;
+  for (int32_t sector = first; sector <= last; ++sector) {
+    through += SectorBytes(sector);
+    plan.bytesThroughSector.push_back(through);
+  }
+  plan.totalBytes = through;
+  return plan;
+}
+
+void EraseNor(const EraseChoice& choice) {
+  const bool range = choice.startOption->count() > 0 || choice.endOption->count() > 0;
+  if (choice.all == range) RefuseArgument("Give either --start and --end, or --all.");
+  if (range && (choice.startOption->count() == 0 || choice.endOption->count() == 0)) {
+    RefuseArgument("A sector range needs both --start and --end.");
+  }
+  DownloadContext& context = sg_DownloadContext;
+  context.v_EraseMode = choice.all ? kEraseModeWholeFlash : kEraseModeRange;
+  context.v_EraseStartSector = choice.all ? kWholeFlashFirstSector : choice.start;
+  context.v_EraseEndSector = choice.all ? kWholeFlashLastSector : choice.end;
+  RunOperationCommand(OperationKind::NorErase,
+                      ErasePlan(context.v_EraseStartSector, context.v_EraseEndSector));
+}
+
+}  // namespace
+
+void RegisterEraseCommands(CLI::App& app) {
+  auto choice = std::make_shared<EraseChoice>();
+  CLI::App* erase = app.add_subcommand(
+      "erase-nor", "Erase NOR sectors START..END (0 to 269, inclusive), or with --all 0..267");
+  choice->startOption = erase->add_option("--start", choice->start, "first sector");
+  choice->endOption = erase->add_option("--end", choice->end, "last sector");
+  CLI::Option* all = erase->add_flag(
+      "--all", choice->all, "the whole flash as the erase panel offers it: sectors 0 to 267");
+  all->excludes(choice->startOption);
+  all->excludes(choice->endOption);
+  erase->callback([choice] { EraseNor(*choice); });
+
+  CLI::App* format = app.add_subcommand("format-nand", "Erase the NAND file-system volume");
+  format->callback([] { RunOperationCommand(OperationKind::NandFormat, ProgressPlan{}); });
+}

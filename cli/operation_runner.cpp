@@ -1,0 +1,178 @@
+#include "cli/operation_runner.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cli/phase_timing.h"
+#include "ops/context.h"
+#include "platform/panels.h"
+#include "platform/serial.h"
+#include "platform/stop.h"
+#include "platform/ui.h"
+#include "report/result_messages.h"
+
+namespace {
+
+constexpr int kHighestPort = 255;  // the port number travels in one byte
+constexpr int kHighestSpeedIndex = 8;
+constexpr const char* kStoppedText =
+    "Stopped at the operator's request: the port is closed and what was written is kept.";
+
+void OnInterrupt(int) {
+  RequestStop();
+  // A second Ctrl-C ends the program at once.
+  std::signal(SIGINT, SIG_DFL);
+}
+
+void InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+int ExitStatusOf(const DownloadResult& result) {
+  if (result.kind == RESULT_OK && result.code == 0) return kExitOk;
+  if (result.kind == RESULT_STOPPED) return kExitStopped;
+  return kExitFailed;
+}
+
+// The operator's text; results that show no panel get a plain description.
+std::string MessageOf(const DownloadResult& result) {
+  if (result.kind == RESULT_OK && result.code == 0) return "";
+  if (result.kind == RESULT_STOPPED) return kStoppedText;
+  std::string text = ResultMessage(result.kind, result.code);
+  if (text.empty()) {
+    text = "The operation ended with result kind " + std::to_string(result.kind) + ", code " +
+           std::to_string(result.code) + ".";
+  }
+  return text;
+}
+
+// Prints the result and ends the run with its exit status.
+void Report(const DownloadResult& result) {
+  const CliOptions& options = GlobalCliOptions();
+  const std::string message = MessageOf(result);
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  if (result.kind == RESULT_LIB_PC_ERROR && result.code < 0) {
+    // The port could not be opened: say which device that was.
+    std::fprintf(stderr, "(port COM%d is the device %s)\n", options.port,
+                 ComDeviceName(options.port).c_str());
+  }
+  if (options.timing) PrintPhaseTiming(stderr);
+  if (options.json) {
+    std::printf("%s\n", ResultJson(result.kind, result.code, message).c_str());
+    std::fflush(stdout);
+  }
+  const int status = ExitStatusOf(result);
+  if (status != kExitOk) throw CLI::RuntimeError(status);
+}
+
+}  // namespace
+
+CliOptions& GlobalCliOptions() {
+  static CliOptions options;
+  return options;
+}
+
+void RegisterGlobalOptions(CLI::App& app) {
+  CliOptions& options = GlobalCliOptions();
+  app.add_option("--port", options.port, "serial port number N of COMN")
+      ->check(CLI::Range(1, kHighestPort))
+      ->capture_default_str();
+  app.add_option("--device", options.device,
+                 "open this device as the port, bypassing the COM-name mapping");
+  app.add_option("--speed", options.speed,
+                 "link speed index after the boot: 0 38400, 1 115200, 2 230400, 3 203125, "
+                 "4 220338, 5 240740, 6 260000, 7 270833, 8 302325 bit/s")
+      ->check(CLI::Range(0, kHighestSpeedIndex))
+      ->capture_default_str();
+  app.add_flag("--quiet", options.quiet, "no progress bar");
+  app.add_flag("--json", options.json,
+               "print {\"kind\": K, \"code\": C, \"message\": \"...\"} on stdout at the end");
+  app.add_flag("--timing", options.timing,
+               "print the monotonic times of the boot and of the block reads on stderr");
+}
+
+void RefuseArgument(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  throw CLI::RuntimeError(kExitUsage);
+}
+
+std::string ResultJson(int32_t kind, int32_t code, const std::string& message) {
+  std::string escaped;
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      escaped += '\\';
+      escaped += c;
+    } else if (byte < 0x20) {
+      char code4[8];
+      std::snprintf(code4, sizeof code4, "\\u%04x", byte);
+      escaped += code4;
+    } else {
+      escaped += c;
+    }
+  }
+  return "{\"kind\": " + std::to_string(kind) + ", \"code\": " + std::to_string(code) +
+         ", \"message\": \"" + escaped + "\"}";
+}
+
+void RunOperationCommand(OperationKind what, const ProgressPlan& plan,
+                         const std::function<void()>& beforeBoot) {
+  const CliOptions& options = GlobalCliOptions();
+  DownloadContext& context = sg_DownloadContext;
+  context.v_ComPort = options.port;
+  context.v_SpeedIndex = options.speed;
+  if (const char* problem = OperationProblem(what, context)) RefuseArgument(problem);
+  if (!options.device.empty()) {
+    // The device stands behind the COM number for this run only.
+    const std::string variable = "DUMPER_COM" + std::to_string(options.port);
+    ::setenv(variable.c_str(), options.device.c_str(), 1);
+  }
+  if (options.timing) InstallPhaseTiming();
+
+  TerminalUi face(STDERR_FILENO, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+  InstallUiFace(&face);
+  dumper = LoadPanel(0, kDumperUir, PANEL_MAIN);
+  v_PanelErase = LoadPanel(0, kDumperUir, PANEL_ERASE);
+  face.Expect(plan);
+  ClearStopRequest();
+  InstallInterruptHandler();
+  if (beforeBoot) beforeBoot();
+
+  // No operation has started on the handset yet: Ctrl-C during the boot
+  // ends the wait at once.
+  bool booting = true;
+  face.SetEventHook([&] {
+    if (!booting || !StopRequested()) return;
+    booting = false;
+    StopLink();
+    face.Finish();
+    InstallUiFace(nullptr);
+    try {
+      Report({RESULT_STOPPED, 0});
+    } catch (const CLI::RuntimeError& stopped) {
+      std::exit(stopped.get_exit_code());
+    }
+  });
+
+  v_PanelTurnOn = LoadPanel(0, kDumperUir, PANEL_TURN_ON);
+  DisplayPanel(v_PanelTurnOn);
+  MarkBootStart();
+  DownloadResult result = BootForOperation(what);
+  MarkBootEnd();
+  booting = false;
+  DiscardPanel(v_PanelTurnOn);
+  if (result.kind == RESULT_OK) result = RunSequence(what, sg_DownloadContext);
+  StopLink();
+  face.Finish();
+  InstallUiFace(nullptr);
+  Report(result);
+}
