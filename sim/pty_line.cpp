@@ -1,7 +1,7 @@
 #include "sim/pty_line.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -64,7 +64,30 @@ bool PtyLine::open(std::string& error) {
   }
   if (!raw) error = systemError("raw mode of " + slavePath_);
   ::close(slave);
-  return raw;
+  if (!raw) return false;
+  watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch_ < 0 || ::inotify_add_watch(watch_, name, IN_OPEN | IN_CLOSE) < 0) {
+    error = systemError("inotify on " + slavePath_);
+    return false;
+  }
+  return true;
+}
+
+std::vector<PtyLine::Event> PtyLine::takeEvents() {
+  std::vector<Event> events;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(watch_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      inotify_event event{};
+      std::memcpy(&event, buffer + at, sizeof event);
+      if (event.mask & IN_OPEN) events.push_back(Event::Opened);
+      if (event.mask & IN_CLOSE) events.push_back(Event::Closed);
+      at += static_cast<ssize_t>(sizeof event + event.len);
+    }
+  }
+  return events;
 }
 
 bool PtyLine::placeLink(const std::string& path, std::string& error) {
@@ -84,11 +107,6 @@ bool PtyLine::placeLink(const std::string& path, std::string& error) {
   }
   link_ = path;
   return true;
-}
-
-bool PtyLine::pcPresent() const {
-  pollfd pfd{master_, POLLIN, 0};
-  return ::poll(&pfd, 1, 0) >= 0 && (pfd.revents & POLLHUP) == 0;
 }
 
 PcLine PtyLine::pcLine() const { return PcLine{TerminalBaud(master_), -1}; }
@@ -117,7 +135,9 @@ void PtyLine::close() {
     link_.clear();
   }
   if (master_ >= 0) ::close(master_);
+  if (watch_ >= 0) ::close(watch_);
   master_ = -1;
+  watch_ = -1;
 }
 
 }  // namespace sim

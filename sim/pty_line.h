@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sim/handset_model.h"
 
@@ -26,9 +27,14 @@ class PtyLine {
 
   int fd() const { return master_; }
   const std::string& slavePath() const { return slavePath_; }
-  // True while someone holds the slave side open: the master then reports
-  // no hang-up.
-  bool pcPresent() const;
+
+  // Every open and close of the slave side, in order. The master's hang-up
+  // alone would miss a close followed at once by the next open.
+  enum class Event { Opened, Closed };
+  // Readable when events are waiting.
+  int eventFd() const { return watch_; }
+  std::vector<Event> takeEvents();
+
   // The rate the PC has set on its side (0 when it cannot be read). A
   // pseudo-terminal keeps no parity, so that stays unknown.
   PcLine pcLine() const;
@@ -38,6 +44,7 @@ class PtyLine {
 
  private:
   int master_ = -1;
+  int watch_ = -1;
   std::string slavePath_;
   std::string link_;
 };

@@ -47,44 +47,64 @@ HandsetServer::HandsetServer(PtyLine& line, HandsetModel& model, ServeOptions op
 
 ServeEnd HandsetServer::run(const volatile std::sig_atomic_t& stop) {
   while (stop == 0) {
-    int64_t now = monotonicNs();
+    const int64_t now = monotonicNs();
+    if (!followOpens(now)) return ServeEnd::SessionDone;
     if (!present_) {
-      if (!line_.pcPresent()) {
-        waitFor(-1, 0, now + options_.idlePollNs);
-        continue;
-      }
-      beginSession(now);
+      waitFor(line_.eventFd(), POLLIN, kNever);
+      continue;
     }
     feed(now);
     switchOnAgain(now);
     announce(now);
-    if (!transmit(now)) {
-      endSession("the PC's side failed");
-      if (options_.once) return ServeEnd::SessionDone;
-      continue;
-    }
+    if (!transmit(now)) hungUp_ = true;
     if (model_.lineDropped() && tx_.empty()) {
       line_.awaitDrained(options_.drainMs);
       log_("the line drops: the simulator stops");
       return ServeEnd::LineDropped;
     }
-    const short events = waitFor(line_.fd(), POLLIN | (outputBlocked_ ? POLLOUT : 0), nextWake(now));
-    if (events & POLLOUT) outputBlocked_ = false;
-    if ((events & (POLLIN | POLLHUP | POLLERR)) && !readLine()) {
-      endSession("the PC closed the line");
-      if (options_.once) return ServeEnd::SessionDone;
+    pollfd fds[2] = {{line_.eventFd(), POLLIN, 0},
+                     {line_.fd(), static_cast<short>(POLLIN | (outputBlocked_ ? POLLOUT : 0)), 0}};
+    // A hung-up master reports so at once: leave it out until the close is seen.
+    const nfds_t count = hungUp_ ? 1 : 2;
+    const int64_t wake = hungUp_ ? monotonicNs() + options_.idlePollNs : nextWake(now);
+    timespec timeout = span(wake - monotonicNs());
+    if (::ppoll(fds, count, wake == kNever ? nullptr : &timeout, nullptr) <= 0 || count < 2) {
+      continue;
     }
+    if (fds[1].revents & POLLOUT) outputBlocked_ = false;
+    if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !readLine()) hungUp_ = true;
   }
   return ServeEnd::Stopped;
 }
 
+bool HandsetServer::followOpens(int64_t now) {
+  for (PtyLine::Event event : line_.takeEvents()) {
+    if (event == PtyLine::Event::Opened) {
+      if (++holders_ == 1) beginSession(now);
+    } else if (holders_ > 0 && --holders_ == 0) {
+      endSession("the PC closed the line");
+      if (options_.once) return false;
+    }
+  }
+  return true;
+}
+
 void HandsetServer::beginSession(int64_t now) {
+  // Whatever an earlier holder left unread belongs to no session.
+  discardInput();
   present_ = true;
+  hungUp_ = false;
   outputBlocked_ = false;
   log_("the PC opened the line");
   model_.powerOn();
   nextAnnounce_ = now;
   switchOnAt_ = kNever;
+}
+
+void HandsetServer::discardInput() {
+  uint8_t buffer[kReadChunkBytes];
+  while (::read(line_.fd(), buffer, sizeof buffer) > 0) {
+  }
 }
 
 void HandsetServer::endSession(const char* why) {

@@ -1,6 +1,7 @@
 // Serves the handset model on the pseudo-terminal, one session after the
 // other: a session begins when the PC opens its side of the line (the
-// handset is switched on) and ends when the PC closes it (switched off).
+// handset is switched on) and ends when the last holder closes it
+// (switched off).
 // Bytes cross the line at the negotiated rate in both directions unless
 // pacing is off.
 #pragma once
@@ -41,8 +42,12 @@ class HandsetServer {
   ServeEnd run(const volatile std::sig_atomic_t& stop);
 
  private:
+  // Follows the opens and closes of the PC's side; false when a session
+  // ended and only one was asked for.
+  bool followOpens(int64_t now);
   void beginSession(int64_t now);
   void endSession(const char* why);
+  void discardInput();
   void feed(int64_t now);
   void switchOnAgain(int64_t now);
   void announce(int64_t now);
@@ -57,7 +62,9 @@ class HandsetServer {
   std::function<void(const std::string&)> log_;
   Receiver rx_;
   Transmitter tx_;
+  int holders_ = 0;
   bool present_ = false;
+  bool hungUp_ = false;
   bool outputBlocked_ = false;
   int64_t nextAnnounce_ = kNever;
   int64_t switchOnAt_ = kNever;
