@@ -23,8 +23,6 @@ constexpr uint8_t kTimeoutByte = static_cast<uint8_t>(kComTimeout);
 
 // Composite code of a missing start report: base + skipped reads * 256 + last byte.
 constexpr int32_t kNoStartReportBase = 0x000A0000;
-// The one data record of project type 1 holds at most this many bytes.
-constexpr uint32_t kType1MaxImageBytes = 8192;
 
 uint8_t readByte(int32_t port) { return static_cast<uint8_t>(ComRdByte(port)); }
 
@@ -75,7 +73,7 @@ DownloadResult dwl1_0boot(DownloadContext& context) {
   status = dwl12_4LoadSpmFile(length, image.data(), projectType);
   if (status != 1) return {RESULT_LIB_PC_ERROR, status};
   // Refused before the handset is woken: its single data record cannot carry the image.
-  if (projectType == 1 && length > kType1MaxImageBytes) {
+  if (projectType == 1 && length > kDataRecordMaxBytes) {
     return {RESULT_BOOT_ERROR, BOOT_NO_CHIP_SELECT_CONFIG};
   }
 

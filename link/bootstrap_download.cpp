@@ -12,8 +12,6 @@ namespace {
 constexpr uint8_t kAddressRecord[2] = {0x00, 0x03};
 constexpr uint8_t kStartRecord[2] = {0x60, 0x00};
 constexpr uint8_t kDataRecordTag = 0x40;
-// A data record's header holds the payload length minus one in 13 bits.
-constexpr uint32_t kMaxDataRecordBytes = 8192;
 
 // Project type 2 writes this byte to this address before the image is loaded.
 constexpr uint32_t kType2PokeAddress = 0xFFFF8003u;
@@ -49,7 +47,7 @@ void dwl1_50SetStartAddr(uint8_t port, uint32_t address) {
 
 void dwl1_51DownloadBlock(uint8_t port, const uint8_t* data, uint32_t count) {
   // No header can announce an empty record or more than 8192 bytes.
-  if (count == 0 || count > kMaxDataRecordBytes) return;
+  if (count == 0 || count > kDataRecordMaxBytes) return;
   const uint32_t last = count - 1;
   sendBytes(port, {static_cast<uint8_t>(kDataRecordTag + ((last >> 8) & 0x1F)),
                    static_cast<uint8_t>(last & 0xFF)});
@@ -71,7 +69,7 @@ int32_t dwl1_1ConfigurationBootstrap(int32_t port, int32_t projectType, const ui
                                      uint32_t length) {
   if (projectType != 1 && projectType != 2) return BOOT_NO_CHIP_SELECT_CONFIG;
   // Type 1 carries the image in one data record, which cannot say more than 8192 bytes.
-  if (projectType == 1 && length > kMaxDataRecordBytes) return BOOT_NO_CHIP_SELECT_CONFIG;
+  if (projectType == 1 && length > kDataRecordMaxBytes) return BOOT_NO_CHIP_SELECT_CONFIG;
   const auto p = static_cast<uint8_t>(port);
   sendChipSelectConfig(p, projectType, sg_DownloadContext.a_ChipSelectConfig);
   if (projectType == 2) {
@@ -81,7 +79,7 @@ int32_t dwl1_1ConfigurationBootstrap(int32_t port, int32_t projectType, const ui
   dwl1_50SetStartAddr(p, kLoadAddress);
   uint32_t sent = 0;
   while (sent < length) {
-    const uint32_t n = length - sent < kMaxDataRecordBytes ? length - sent : kMaxDataRecordBytes;
+    const uint32_t n = length - sent < kDataRecordMaxBytes ? length - sent : kDataRecordMaxBytes;
     dwl1_51DownloadBlock(p, image + sent, n);
     sent += n;
   }

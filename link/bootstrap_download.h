@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// A data record's header holds the payload length minus one in 13 bits.
+inline constexpr uint32_t kDataRecordMaxBytes = 8192;
+
 void dwl1_50SetStartAddr(uint8_t port, uint32_t address);
 // One data record of 1 to 8192 bytes; any other count sends nothing.
 void dwl1_51DownloadBlock(uint8_t port, const uint8_t* data, uint32_t count);
