@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
+#include "platform/stop.h"
 #include "platform/ui.h"
 
 namespace {
@@ -126,6 +127,8 @@ int32_t dwl11_11NandDumpAllFile(DownloadContext context) {
   SendWord(port, count);
   ReadReplyByte(port);  // not examined
   for (uint32_t k = 0; k < count; ++k) {
+    // Ctrl-C ends the dump between files; the files written so far stay.
+    if (k > 0 && StopRequested()) return CMD_STOPPED;
     const TFSFileEntry& file = tfs.Files[k];
     ComWrt(port, file.Name, kTfsNameBytes);
     SendWord(port, static_cast<uint32_t>(file.Size));

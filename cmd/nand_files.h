@@ -8,8 +8,12 @@
 // Not a handset answer: the PC file could not be written whole. The
 // sequences report it as {RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED}.
 inline constexpr int32_t CMD_PC_WRITE_FAILED = 106;
+// Not a handset answer: the operator stopped the all-files dump between two
+// files (Ctrl-C). The sequence ends with {RESULT_STOPPED, 0}.
+inline constexpr int32_t CMD_STOPPED = 107;
 
-// Each returns 1, 19, 23, a code of the file status table, or CMD_PC_WRITE_FAILED.
+// Each returns 1, 19, 23, a code of the file status table, or CMD_PC_WRITE_FAILED
+// (and the all-files dump CMD_STOPPED).
 // Refused before anything is sent: by number, an index without a selector of
 // its own (27); by path, a path whose last component is no usable PC file name
 // or that does not fit its field (32); all files, a described size below 0 or

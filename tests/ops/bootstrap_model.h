@@ -32,12 +32,7 @@ class BootstrapModel {
     uint8_t status = 0xF6;
   };
 
-  explicit BootstrapModel(ScriptedPort& port) : flash(kSize) {
-    uint32_t x = 0x12345678;
-    for (uint8_t& b : flash) {
-      x = x * 1664525u + 1013904223u;
-      b = static_cast<uint8_t>(x >> 24);
-    }
+  explicit BootstrapModel(ScriptedPort& port) : flash(Image()) {
     port.respondWith([this](const Bytes& written, Bytes& reply) {
       for (uint8_t b : written) take(b, reply);
     });
@@ -60,6 +55,8 @@ class BootstrapModel {
   // Run when the read or erase command with this 0-based number arrives.
   std::function<void(int)> onRead;
   std::function<void(int)> onErase;
+  // Run when NAND file request number `n` (from 0) arrives.
+  std::function<void(int)> onNandFile;
 
   // What the PC asked for.
   std::vector<uint8_t> commands;
@@ -70,6 +67,21 @@ class BootstrapModel {
     int n = 0;
     for (uint8_t c : commands) n += c == command;
     return n;
+  }
+
+  // The flash contents every model starts with: bytes of no pattern, so that
+  // a block from the wrong address never matches.
+  static const std::vector<uint8_t>& Image() {
+    static const std::vector<uint8_t> image = [] {
+      std::vector<uint8_t> bytes(kSize);
+      uint32_t x = 0x12345678;
+      for (uint8_t& b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(x >> 24);
+      }
+      return bytes;
+    }();
+    return image;
   }
 
   // The bytes of a NAND file of `size` bytes, as the model sends them.
@@ -89,6 +101,7 @@ class BootstrapModel {
   uint32_t filesLeft_ = 0;
   int reads_ = 0;
   int erasesAsked_ = 0;
+  int nandFiles_ = 0;
 
   static void finishErase(const EraseReplies& how, Bytes& reply) {
     if (how.sendTakenInHand) reply.push_back(how.takenInHand);
@@ -115,6 +128,7 @@ class BootstrapModel {
   }
 
   void nandFile(uint32_t size, uint8_t seed, Bytes& reply) {
+    if (onNandFile) onNandFile(nandFiles_++);
     reply.push_back(nandFileStatus);
     if (nandFileStatus != 0x21) return;
     const std::vector<uint8_t> bytes = NandFileBytes(size, seed);

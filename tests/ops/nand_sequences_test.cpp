@@ -210,6 +210,17 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
 
+TEST_F(SequenceTest, StopBetweenDescribedFilesKeepsTheFilesWrittenAndSendsNothingMore) {
+  DescribedFiles described;
+  handset.onNandFile = [](int number) {
+    if (number == 0) RequestStop();
+  };
+  EXPECT_EQ(Dump_NAND_Flash_All_File(context), (DownloadResult{RESULT_STOPPED, 0}));
+  EXPECT_EQ(ReadFileBytes("TFS_Files.txt"), BootstrapModel::NandFileBytes(100, 2));
+  EXPECT_EQ(handset.nandRequests, (std::vector<std::string>{"all /a"}));
+  EXPECT_EQ(handset.count(kSwitchOff), 0);
+}
+
 class NandPcFileTest : public SequenceTest, public ::testing::WithParamInterface<Member> {
  protected:
   DescribedFiles described;
