@@ -170,7 +170,10 @@ void RunOperationCommand(OperationKind what, const ProgressPlan& plan,
   MarkBootEnd();
   booting = false;
   DiscardPanel(v_PanelTurnOn);
-  if (result.kind == RESULT_OK) result = RunSequence(what, sg_DownloadContext);
+  if (result.kind == RESULT_OK) {
+    face.BeginOperation();
+    result = RunSequence(what, sg_DownloadContext);
+  }
   StopLink();
   face.Finish();
   InstallUiFace(nullptr);

@@ -105,6 +105,8 @@ void TerminalUi::Expect(const ProgressPlan& plan) {
   lastDrawMs_ = -1;
 }
 
+void TerminalUi::BeginOperation() { startMs_ = ClockNowMs(); }
+
 void TerminalUi::Finish() {
   if (!lineOnScreen_) return;
   if (startMs_ >= 0) Update(ClockNowMs(), true);
@@ -184,8 +186,8 @@ int TerminalUi::SetCtrlValInt(int panel, int control, int value) {
   } else if (mainPanel && control == MAIN_FLASH_OFFSET && plan_.source == Source::DumpOffset) {
     const uint64_t done =
         static_cast<uint64_t>(static_cast<uint32_t>(value) - plan_.firstOffset) + plan_.blockBytes;
+    // The percentage follows at once; the bar is drawn with it.
     state_.doneBytes = std::min(done, plan_.totalBytes);
-    changed = true;
   } else if (erasePanel && control == ERASE_CURRENT_SECTOR && plan_.source == Source::EraseSector) {
     state_.sector = value;
     const int64_t i = static_cast<int64_t>(value) - plan_.firstSector;
@@ -200,7 +202,7 @@ int TerminalUi::SetCtrlValInt(int panel, int control, int value) {
   }
   if (!changed) return 0;
   const int64_t now = ClockNowMs();
-  if (startMs_ < 0) startMs_ = now;
+  if (startMs_ < 0) startMs_ = now;  // no BeginOperation: time from the first step
   // The last step is always drawn, so the bar never ends short of its end.
   const bool last = state_.percent >= 100 ||
                     (state_.totalBytes > 0 && state_.doneBytes >= state_.totalBytes);

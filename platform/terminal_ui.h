@@ -52,6 +52,8 @@ class TerminalUi final : public UiFace {
 
   // The operation that runs next, and how its progress is read.
   void Expect(const ProgressPlan& plan);
+  // The handset has booted: rate and time left count from here.
+  void BeginOperation();
   // Ends the progress line, if one is on screen.
   void Finish();
   // Runs at every event pump (twice per block and in every wait slice), so
