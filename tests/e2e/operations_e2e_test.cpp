@@ -137,6 +137,13 @@ TEST_F(EndToEnd, ErasedSectorsDumpAsFF) {
   EXPECT_EQ(ReadFileBytes("dump.txt"), expected);
 }
 
+TEST_F(EndToEnd, WholeFlashChoiceKeepsTheLastTwoSectors) {
+  StartHandset();
+  ASSERT_EQ(EraseSectors(0, 267), kOk);
+  ASSERT_EQ(DumpSectors(266, 269), kOk);
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(Bytes(2 * kBlock, 0xFF), Slice(0xFFC000, 2 * kBlock)));
+}
+
 TEST_F(EndToEnd, EraseReportsTheFirstFailingSectorAndGoesOn) {
   StartHandset({"--erase-status", "128:F4", "--erase-status", "130:F3"});
   EXPECT_EQ(EraseSectors(127, 131), (DownloadResult{RESULT_COMMAND_ERROR, 14}));
