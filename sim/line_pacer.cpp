@@ -29,28 +29,14 @@ int64_t NextWake(int64_t now, int64_t firstAt, int64_t lastAt, int64_t slice) {
   return std::min(lastAt, std::max(firstAt, now + slice));
 }
 
-void Receiver::take(const uint8_t* data, size_t count, int64_t readAt, LineRate rate, bool paced,
-                    PcLine pc) {
+std::vector<Receiver::Byte> Receiver::take(const uint8_t* data, size_t count, int64_t readAt,
+                                           LineRate rate, bool paced, PcLine pc) {
+  std::vector<Byte> bytes;
+  bytes.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    const int64_t at = clock_.pass(readAt, rate.bitsPerByte(), paced ? rate.baud : 0);
-    bytes_.push_back({data[i], at, pc});
+    bytes.push_back({data[i], clock_.pass(readAt, rate.bitsPerByte(), paced ? rate.baud : 0), pc});
   }
-}
-
-Receiver::Byte Receiver::pop() {
-  const Byte byte = bytes_.front();
-  bytes_.pop_front();
-  return byte;
-}
-
-int64_t Receiver::nextWake(int64_t now, int64_t slice) const {
-  if (bytes_.empty()) return kNever;
-  return NextWake(now, bytes_.front().at, bytes_.back().at, slice);
-}
-
-void Receiver::clear() {
-  bytes_.clear();
-  clock_.reset();
+  return bytes;
 }
 
 void Transmitter::send(const Bytes& bytes, int64_t readyAt, LineRate rate, bool paced) {

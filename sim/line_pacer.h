@@ -37,7 +37,10 @@ class LineClock {
 // more often than every `slice`, so that a long block goes out in chunks.
 int64_t NextWake(int64_t now, int64_t firstAt, int64_t lastAt, int64_t slice);
 
-// Bytes from the PC, each usable once it has crossed the line.
+// Bytes from the PC, each arriving one line time after the one before it
+// or after it was read from the PC's side, whichever is later. The handset
+// may take a byte in as soon as it is read: what it answers is timed from
+// the byte's arrival.
 class Receiver {
  public:
   struct Byte {
@@ -46,16 +49,11 @@ class Receiver {
     PcLine pc;
   };
   // Bytes read from the PC's side at `readAt`, crossing at `rate`.
-  void take(const uint8_t* data, size_t count, int64_t readAt, LineRate rate, bool paced,
-            PcLine pc);
-  bool due(int64_t now) const { return !bytes_.empty() && bytes_.front().at <= now; }
-  Byte pop();
-  int64_t nextWake(int64_t now, int64_t slice) const;
-  bool empty() const { return bytes_.empty(); }
-  void clear();
+  std::vector<Byte> take(const uint8_t* data, size_t count, int64_t readAt, LineRate rate,
+                         bool paced, PcLine pc);
+  void reset() { clock_.reset(); }
 
  private:
-  std::deque<Byte> bytes_;
   LineClock clock_;
 };
 

@@ -4,7 +4,6 @@
 #include <sys/prctl.h>
 
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -166,13 +165,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "handset-sim: %s\n", error.c_str());
     return 1;
   }
-  const auto started = std::chrono::steady_clock::now();
-  auto logLine = [&](const std::string& text) {
-    if (!log) return;
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    std::fprintf(stderr, "[%11.6f] %s\n", elapsed.count(), text.c_str());
+  const int64_t startedNs = sim::MonotonicNs();
+  auto logLine = [&](int64_t atNs, const std::string& text) {
+    if (log) std::fprintf(stderr, "[%11.6f] %s\n", static_cast<double>(atNs - startedNs) / 1e9, text.c_str());
   };
-  model.setLog(logLine);
 
   sim::PtyLine line;
   if (!line.open(error) || (!linkPath.empty() && !line.placeLink(linkPath, error))) {

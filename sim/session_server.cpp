@@ -14,12 +14,6 @@ namespace {
 constexpr int64_t kNanosPerSecond = 1000000000;
 constexpr size_t kReadChunkBytes = 65536;
 
-int64_t monotonicNs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec;
-}
-
 timespec span(int64_t ns) {
   ns = std::max<int64_t>(ns, 0);
   return timespec{static_cast<time_t>(ns / kNanosPerSecond), static_cast<long>(ns % kNanosPerSecond)};
@@ -32,7 +26,7 @@ short waitFor(int fd, short events, int64_t until) {
   timespec timeout{};
   timespec* limit = nullptr;
   if (until != kNever) {
-    timeout = span(until - monotonicNs());
+    timeout = span(until - MonotonicNs());
     limit = &timeout;
   }
   const int rc = ::ppoll(events != 0 ? &pfd : nullptr, events != 0 ? 1 : 0, limit, nullptr);
@@ -41,33 +35,39 @@ short waitFor(int fd, short events, int64_t until) {
 
 }  // namespace
 
-HandsetServer::HandsetServer(PtyLine& line, HandsetModel& model, ServeOptions options,
-                             std::function<void(const std::string&)> log)
-    : line_(line), model_(model), options_(options), log_(std::move(log)) {}
+int64_t MonotonicNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec;
+}
+
+HandsetServer::HandsetServer(PtyLine& line, HandsetModel& model, ServeOptions options, LogSink log)
+    : line_(line), model_(model), options_(options), log_(std::move(log)) {
+  model_.setLog([this](const std::string& text) { log_(logAt_, text); });
+}
 
 ServeEnd HandsetServer::run(const volatile std::sig_atomic_t& stop) {
   while (stop == 0) {
-    const int64_t now = monotonicNs();
+    const int64_t now = MonotonicNs();
     if (!followOpens(now)) return ServeEnd::SessionDone;
     if (!present_) {
       waitFor(line_.eventFd(), POLLIN, kNever);
       continue;
     }
-    feed(now);
     switchOnAgain(now);
     announce(now);
     if (!transmit(now)) hungUp_ = true;
     if (model_.lineDropped() && tx_.empty()) {
       line_.awaitDrained(options_.drainMs);
-      log_("the line drops: the simulator stops");
+      note("the line drops: the simulator stops");
       return ServeEnd::LineDropped;
     }
     pollfd fds[2] = {{line_.eventFd(), POLLIN, 0},
                      {line_.fd(), static_cast<short>(POLLIN | (outputBlocked_ ? POLLOUT : 0)), 0}};
     // A hung-up master reports so at once: leave it out until the close is seen.
     const nfds_t count = hungUp_ ? 1 : 2;
-    const int64_t wake = hungUp_ ? monotonicNs() + options_.idlePollNs : nextWake(now);
-    timespec timeout = span(wake - monotonicNs());
+    const int64_t wake = hungUp_ ? MonotonicNs() + options_.idlePollNs : nextWake(now);
+    timespec timeout = span(wake - MonotonicNs());
     if (::ppoll(fds, count, wake == kNever ? nullptr : &timeout, nullptr) <= 0 || count < 2) {
       continue;
     }
@@ -95,7 +95,7 @@ void HandsetServer::beginSession(int64_t now) {
   present_ = true;
   hungUp_ = false;
   outputBlocked_ = false;
-  log_("the PC opened the line");
+  note("the PC opened the line");
   model_.powerOn();
   nextAnnounce_ = now;
   switchOnAt_ = kNever;
@@ -108,21 +108,22 @@ void HandsetServer::discardInput() {
 }
 
 void HandsetServer::endSession(const char* why) {
-  log_(why);
+  note(why);
   model_.powerOff();
-  rx_.clear();
+  rx_.reset();
   tx_.clear();
   present_ = false;
   nextAnnounce_ = kNever;
   switchOnAt_ = kNever;
 }
 
-void HandsetServer::feed(int64_t now) {
-  while (rx_.due(now) && !model_.lineDropped()) {
-    const Receiver::Byte byte = rx_.pop();
+void HandsetServer::feed(const std::vector<Receiver::Byte>& bytes) {
+  for (const Receiver::Byte& byte : bytes) {
+    if (model_.lineDropped()) break;
     // The answer leaves at the rate in force when the byte arrived.
     const LineRate rate = model_.line();
     Bytes out;
+    logAt_ = byte.at;
     model_.receive(byte.value, out, byte.pc);
     if (!out.empty()) tx_.send(out, byte.at, rate, options_.paced);
   }
@@ -136,14 +137,20 @@ void HandsetServer::switchOnAgain(int64_t now) {
   if (!tx_.empty()) return;
   if (switchOnAt_ == kNever) switchOnAt_ = now + options_.announcePeriodNs;
   if (now < switchOnAt_) return;
-  log_("switched on again while the PC holds the line");
+  note("switched on again while the PC holds the line");
   model_.powerOn();
   nextAnnounce_ = now;
   switchOnAt_ = kNever;
 }
 
+void HandsetServer::note(const std::string& text) {
+  logAt_ = MonotonicNs();
+  log_(logAt_, text);
+}
+
 void HandsetServer::announce(int64_t now) {
   if (!model_.announcing() || !tx_.empty() || now < nextAnnounce_) return;
+  logAt_ = now;
   tx_.send(model_.announcement(), now, model_.line(), options_.paced);
   nextAnnounce_ = std::max(now, tx_.lastDone()) + options_.announcePeriodNs;
 }
@@ -170,8 +177,8 @@ bool HandsetServer::readLine() {
   for (;;) {
     const ssize_t n = ::read(line_.fd(), buffer, sizeof buffer);
     if (n > 0) {
-      rx_.take(buffer, static_cast<size_t>(n), monotonicNs(), model_.line(), options_.paced,
-               line_.pcLine());
+      feed(rx_.take(buffer, static_cast<size_t>(n), MonotonicNs(), model_.line(), options_.paced,
+                    line_.pcLine()));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -181,9 +188,8 @@ bool HandsetServer::readLine() {
 }
 
 int64_t HandsetServer::nextWake(int64_t now) const {
-  int64_t wake = rx_.nextWake(now, options_.sliceNs);
   // Blocked output waits for the PC to read, not for the clock.
-  if (!outputBlocked_) wake = std::min(wake, tx_.nextWake(now, options_.sliceNs));
+  int64_t wake = outputBlocked_ ? kNever : tx_.nextWake(now, options_.sliceNs);
   if (model_.announcing() && tx_.empty()) wake = std::min(wake, nextAnnounce_);
   if (!model_.poweredOn()) {
     wake = std::min(wake, switchOnAt_ == kNever ? now + options_.announcePeriodNs : switchOnAt_);

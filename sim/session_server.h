@@ -34,10 +34,16 @@ struct ServeOptions {
 
 enum class ServeEnd { Stopped, SessionDone, LineDropped };
 
+// One line of the exchange log, with the time it stands for (nanoseconds of
+// the monotonic clock): for the handset's steps, the arrival of the PC's byte.
+using LogSink = std::function<void(int64_t atNs, const std::string& text)>;
+
+int64_t MonotonicNs();
+
 class HandsetServer {
  public:
-  HandsetServer(PtyLine& line, HandsetModel& model, ServeOptions options,
-                std::function<void(const std::string&)> log);
+  // Takes over the model's log.
+  HandsetServer(PtyLine& line, HandsetModel& model, ServeOptions options, LogSink log);
   // Runs until `stop` is set, the line drops, or after one session with `once`.
   ServeEnd run(const volatile std::sig_atomic_t& stop);
 
@@ -48,7 +54,9 @@ class HandsetServer {
   void beginSession(int64_t now);
   void endSession(const char* why);
   void discardInput();
-  void feed(int64_t now);
+  // A line of the server's own, at the present time.
+  void note(const std::string& text);
+  void feed(const std::vector<Receiver::Byte>& bytes);
   void switchOnAgain(int64_t now);
   void announce(int64_t now);
   // False when the PC's side has gone.
@@ -59,7 +67,8 @@ class HandsetServer {
   PtyLine& line_;
   HandsetModel& model_;
   ServeOptions options_;
-  std::function<void(const std::string&)> log_;
+  LogSink log_;
+  int64_t logAt_ = 0;
   Receiver rx_;
   Transmitter tx_;
   int holders_ = 0;

@@ -41,15 +41,17 @@ TEST(LinePacer, UnpacedBytesAreThroughAtOnceAndInOrder) {
 TEST(LinePacer, ReceivedBytesArriveALineTimeApart) {
   sim::Receiver rx;
   const uint8_t data[] = {1, 2, 3};
-  rx.take(data, 3, 0, kBoot, true, {});
-  EXPECT_FALSE(rx.due(286457));
-  EXPECT_TRUE(rx.due(286458));
-  EXPECT_EQ(rx.pop().value, 1);
-  EXPECT_FALSE(rx.due(572915)) << "the next byte is still on the line";
-  // Wake for the last byte, or every slice meanwhile.
-  EXPECT_EQ(rx.nextWake(300000, 2000000), 859375);
-  EXPECT_EQ(rx.nextWake(300000, 100000), 572916);
-  EXPECT_EQ(rx.nextWake(500000, 100000), 600000);
+  const auto first = rx.take(data, 3, 0, kBoot, true, {38400, -1});
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0].at, 286458);
+  EXPECT_EQ(first[2].at, 859375);
+  EXPECT_EQ(first[2].value, 3);
+  EXPECT_EQ(first[2].pc.baud, 38400u);
+  // Read while the earlier bytes are still on the line: they queue behind.
+  EXPECT_EQ(rx.take(data, 1, 300000, kBoot, true, {})[0].at, 859375 + 286458);
+  // Read after the line went quiet.
+  EXPECT_EQ(rx.take(data, 1, 5000000, kFast, true, {})[0].at, 5000000 + 33076);
+  EXPECT_EQ(rx.take(data, 1, 9000000, kFast, false, {})[0].at, 9000000) << "unpaced";
 }
 
 TEST(LinePacer, TransmitterHandsOnWhatHasCrossed) {
