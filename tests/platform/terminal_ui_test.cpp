@@ -54,7 +54,9 @@ TEST(ProgressLine, ShowsBarPercentBytesRateAndTimeLeft) {
     const std::string line = ProgressLine(c.state, c.width);
     EXPECT_EQ(line, c.expected) << c.what;
     // Only a terminal too narrow for the shortest bar is overrun.
-    if (c.width >= 80) EXPECT_LE(line.size(), static_cast<size_t>(c.width)) << c.what;
+    if (c.width >= 80) {
+      EXPECT_LE(line.size(), static_cast<size_t>(c.width)) << c.what;
+    }
   }
 }
 
