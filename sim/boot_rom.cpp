@@ -140,7 +140,7 @@ void HandsetModel::onStartRecord(Bytes& out) {
   stage_ = Stage::Started;
   say("<- 60 00 -> " + HexBytes(out.data() + first, out.size() - first) + ": bootstrap of " +
       std::to_string(ram_.size()) + " bytes in " + std::to_string(dataRecords_) +
-      " records started at 00000000, byte sum " + Hex32(sum));
+      (dataRecords_ == 1 ? " record" : " records") + " started at 00000000, byte sum " + Hex32(sum));
 }
 
 void HandsetModel::onGoAhead(uint8_t byte, Bytes& out) {

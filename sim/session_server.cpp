@@ -95,7 +95,7 @@ void HandsetServer::beginSession(int64_t now) {
   present_ = true;
   hungUp_ = false;
   outputBlocked_ = false;
-  note("the PC opened the line");
+  note("the PC opened the line", now);
   model_.powerOn();
   nextAnnounce_ = now;
   switchOnAt_ = kNever;
@@ -143,8 +143,8 @@ void HandsetServer::switchOnAgain(int64_t now) {
   switchOnAt_ = kNever;
 }
 
-void HandsetServer::note(const std::string& text) {
-  logAt_ = MonotonicNs();
+void HandsetServer::note(const std::string& text, int64_t at) {
+  logAt_ = at != 0 ? at : MonotonicNs();
   log_(logAt_, text);
 }
 

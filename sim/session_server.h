@@ -54,8 +54,8 @@ class HandsetServer {
   void beginSession(int64_t now);
   void endSession(const char* why);
   void discardInput();
-  // A line of the server's own, at the present time.
-  void note(const std::string& text);
+  // A line of the server's own, at `at` (0: the present time).
+  void note(const std::string& text, int64_t at = 0);
   void feed(const std::vector<Receiver::Byte>& bytes);
   void switchOnAgain(int64_t now);
   void announce(int64_t now);
