@@ -102,6 +102,21 @@ std::unique_ptr<SerialDriver> OpenTimed(const char* device, const LineSettings& 
 
 double Seconds(int64_t ns) { return static_cast<double>(ns) / kNanosPerSecond; }
 
+// The peak resident memory of this program image, in KiB, or -1. The
+// kernel's process accounting would also count the memory of the parent
+// that started it, up to the exec.
+long PeakResidentKib() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib;
+}
+
 }  // namespace
 
 void InstallPhaseTiming() { InstallSerialOpener(&OpenTimed); }
@@ -134,4 +149,5 @@ void PrintPhaseTiming(std::FILE* out) {
                  static_cast<unsigned long long>(t.readBytesOut),
                  static_cast<unsigned long long>(t.readBytesIn));
   }
+  std::fprintf(out, "timing: peak-resident-kib %ld\n", PeakResidentKib());
 }

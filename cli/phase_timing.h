@@ -9,5 +9,6 @@
 void InstallPhaseTiming();
 void MarkBootStart();
 void MarkBootEnd();
-// Lines "timing: <phase> <seconds> ..." for the phases that were reached.
+// Lines "timing: <phase> <seconds> ..." for the phases that were reached,
+// and the program's peak resident memory.
 void PrintPhaseTiming(std::FILE* out);
