@@ -54,7 +54,6 @@ std::string rateText(const LineRate& rate) {
 }  // namespace
 
 void HandsetModel::onCommand(uint8_t command, Bytes& out) {
-  command_ = command;
   const std::string pc = "<- " + HexBytes(&command, 1);
   // Commands that the PC ends with a wrong acknowledge: drop them there.
   auto accepted = [&](Step step) {

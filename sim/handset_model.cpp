@@ -75,6 +75,7 @@ void HandsetModel::powerOn() {
   next_ = nullptr;
   params_.clear();
   address_ = 0;
+  startAddress_ = 0;
   haveAddress_ = false;
   registerSet_ = false;
   dataRecords_ = 0;

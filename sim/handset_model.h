@@ -127,7 +127,6 @@ class HandsetModel {
   void onReadParameters(Bytes& out);
   void onEraseParameters(Bytes& out);
   void onEraseAddress(Bytes& out);
-  void eraseSector(uint32_t address, uint32_t size, Bytes& out);
   void onSwitchOff(Bytes& out);
   void onNandSelector(Bytes& out);
   void onNandPathLength(Bytes& out);
@@ -154,20 +153,19 @@ class HandsetModel {
   bool losing_ = false;
 
   // Boot ROM state of this session.
-  uint32_t address_ = 0;          // where the next data record goes
-  uint32_t startAddress_ = 0;     // the last address record
+  uint32_t address_ = 0;       // where the next data record goes
+  uint32_t startAddress_ = 0;  // the last address record
   bool haveAddress_ = false;
   bool registerSet_ = false;
   int dataRecords_ = 0;
   Bytes ram_;
 
-  // Per-session counts used by the faults.
+  // Bootstrap state and the counts the faults go by, for this session.
   std::array<int, kStepCount> occurrences_{};
   int blocks_ = 0;
   int eraseCommands_ = 0;
   int nandRequests_ = 0;
   uint32_t nandFilesLeft_ = 0;
-  uint8_t command_ = 0;
   uint64_t noiseState_ = 0;
 };
 

@@ -19,18 +19,10 @@ timespec span(int64_t ns) {
   return timespec{static_cast<time_t>(ns / kNanosPerSecond), static_cast<long>(ns % kNanosPerSecond)};
 }
 
-// Waits for `events` on `fd` (none: just sleeps) until `until`; a signal
-// ends the wait early. Returns the events that came.
-short waitFor(int fd, short events, int64_t until) {
-  pollfd pfd{fd, events, 0};
-  timespec timeout{};
-  timespec* limit = nullptr;
-  if (until != kNever) {
-    timeout = span(until - MonotonicNs());
-    limit = &timeout;
-  }
-  const int rc = ::ppoll(events != 0 ? &pfd : nullptr, events != 0 ? 1 : 0, limit, nullptr);
-  return rc > 0 ? pfd.revents : 0;
+// Waits until `fd` is readable or a signal comes.
+void awaitReadable(int fd) {
+  pollfd pfd{fd, POLLIN, 0};
+  ::ppoll(&pfd, 1, nullptr, nullptr);
 }
 
 }  // namespace
@@ -51,7 +43,7 @@ ServeEnd HandsetServer::run(const volatile std::sig_atomic_t& stop) {
     const int64_t now = MonotonicNs();
     if (!followOpens(now)) return ServeEnd::SessionDone;
     if (!present_) {
-      waitFor(line_.eventFd(), POLLIN, kNever);
+      awaitReadable(line_.eventFd());
       continue;
     }
     switchOnAgain(now);
@@ -66,11 +58,16 @@ ServeEnd HandsetServer::run(const volatile std::sig_atomic_t& stop) {
                      {line_.fd(), static_cast<short>(POLLIN | (outputBlocked_ ? POLLOUT : 0)), 0}};
     // A hung-up master reports so at once: leave it out until the close is seen.
     const nfds_t count = hungUp_ ? 1 : 2;
-    const int64_t wake = hungUp_ ? MonotonicNs() + options_.idlePollNs : nextWake(now);
+    const int64_t wake = hungUp_ ? MonotonicNs() + options_.hangUpGraceNs : nextWake(now);
     timespec timeout = span(wake - MonotonicNs());
-    if (::ppoll(fds, count, wake == kNever ? nullptr : &timeout, nullptr) <= 0 || count < 2) {
-      continue;
+    const int ready = ::ppoll(fds, count, wake == kNever ? nullptr : &timeout, nullptr);
+    if (hungUp_ && ready == 0) {
+      // The close is seen before the hang-up; one that never came was lost.
+      holders_ = 0;
+      endSession("the PC's side is gone");
+      if (options_.once) return ServeEnd::SessionDone;
     }
+    if (ready <= 0 || count < 2) continue;
     if (fds[1].revents & POLLOUT) outputBlocked_ = false;
     if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !readLine()) hungUp_ = true;
   }

@@ -26,8 +26,8 @@ struct ServeOptions {
   int64_t announcePeriodNs = 100000000;
   // A long burst goes out in chunks of about this much line time.
   int64_t sliceNs = 2000000;
-  // How often to look for the PC while nobody holds the line open.
-  int64_t idlePollNs = 10000000;
+  // How long a hang-up may wait for the close that explains it.
+  int64_t hangUpGraceNs = 10000000;
   // The longest wait for the PC to take the last bytes before the line drops.
   int drainMs = 2000;
 };
