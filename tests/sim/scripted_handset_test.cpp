@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "ops/context.h"
 #include "ops/run_operation.h"
