@@ -67,8 +67,9 @@ QGroupBox* norGroup(PanelBuilder& b) {
   grid->addWidget(mode[0], 0, 0, 1, 2);
   grid->addWidget(mode[1], 1, 0, 1, 2);
   grid->addLayout(range, 2, 0, 1, 2);
-  grid->addLayout(progress, 3, 0);
-  grid->addWidget(erase, 3, 1, Qt::AlignRight);
+  grid->addItem(new QSpacerItem(1, 8), 3, 0);
+  grid->addLayout(progress, 4, 0, 1, 2);
+  grid->addWidget(erase, 5, 1, Qt::AlignRight);
   grid->setColumnStretch(0, 1);
   return box;
 }

@@ -70,7 +70,7 @@ QGroupBox* norGroup(PanelBuilder& b) {
   QSpinBox* end = b.numeric(MAIN_END_SECTOR, kFirstSector, kLastSector, kLastSector, "select_end");
   endLabel->setBuddy(end);
   for (QSpinBox* s : {start, end}) s->setMinimumWidth(90);
-  QLabel* hint = b.label(MAIN_RANGE_HINT, QStringLiteral("sectors 0 to 269, into dump.txt"));
+  QLabel* hint = b.label(MAIN_RANGE_HINT, QStringLiteral("Sectors 0 to 269, appended to dump.txt"));
   QPushButton* dump = b.button(MAIN_DUMP_NOR, QStringLiteral("&Dump NOR flash"), "dumper_start");
   grid->addWidget(startLabel, 0, 0);
   grid->addWidget(start, 0, 1);
@@ -116,6 +116,8 @@ QGroupBox* progressGroup(PanelBuilder& b) {
   QLabel* barLabel = b.label(MAIN_PROGRESS_LABEL, QStringLiteral("Dump"));
   QProgressBar* bar = b.progress(MAIN_PROGRESS_1);
   bar->setMinimumWidth(220);
+  // The percentage has its own indicator beside the bar.
+  bar->setTextVisible(false);
   QLabel* percentLabel = b.label(MAIN_PERCENT_LABEL, QStringLiteral("Done"));
   QLineEdit* percent = b.indicator(MAIN_PROGRESS_2, IndicatorFormat::Percent);
   percent->setFixedWidth(70);

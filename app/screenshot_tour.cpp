@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -27,6 +30,8 @@ namespace {
 
 // The dump shot is taken once the progress has reached this percentage.
 constexpr int kMidDumpPercent = 40;
+// The longest wait for the windows to be on screen before a picture.
+constexpr int kSettleLimitMs = 2000;
 // Room left around the windows in each picture.
 constexpr int kMarginPixels = 16;
 // The tour dumps these sectors: enough blocks for a picture in the middle.
@@ -35,8 +40,28 @@ constexpr int kTourLastSector = 3;
 QString g_dir;
 bool g_failed = false;
 
+// The window manager maps, frames and places windows in its own time: wait
+// (a bounded while) until every visible window is on screen, then let the
+// frames be drawn.
 void settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QElapsedTimer clock;
+  clock.start();
+  auto allExposed = []() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && (w->windowHandle() == nullptr || !w->windowHandle()->isExposed())) {
+        return false;
+      }
+    }
+    return true;
+  };
+  while (!allExposed() && clock.elapsed() < kSettleLimitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+  while (clock.elapsed() < kSettleLimitMs / 4) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
 }
 
 // The part of the screen that the visible panels cover.

@@ -21,7 +21,10 @@
 #include "platform/ui.h"
 
 PanelWindow::PanelWindow(QWidget* owner)
-    : QWidget(owner, owner ? Qt::Dialog : Qt::Window), root_(new QVBoxLayout(this)) {
+    : QWidget(owner, (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         (owner ? Qt::WindowFlags() : Qt::WindowMinimizeButtonHint)),
+      root_(new QVBoxLayout(this)) {
   // Panels keep the size their layout asks for, as a designed panel does.
   root_->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -56,6 +56,8 @@ int QtUi::LoadPanel(int /*parent*/, const char* file, int resource) {
   p.file = file;
   p.resource = resource;
   p.closeControl = builder.closeControl();
+  // A panel that nothing closes (the switch-on prompt) shows no close box.
+  if (p.closeControl == 0) window->setWindowFlag(Qt::WindowCloseButtonHint, false);
   p.controls = builder.takeControls();
   window->onCloseRequest = [this, handle]() { closeRequested(handle); };
   return handle;
@@ -198,18 +200,21 @@ int QtUi::SetCtrlAttribute(int panel, int control, int attribute, int value) {
 
 int QtUi::MessagePopup(const char* title, const char* message) {
   const QString t = QString::fromLatin1(title ? title : "");
-  QWidget* parent = QApplication::activeWindow();
-  if (parent == nullptr) parent = owner();
-  QMessageBox box(t == QLatin1String("ERROR") ? QMessageBox::Warning : QMessageBox::Information,
-                  t, QString::fromLatin1(message ? message : ""), QMessageBox::Ok, parent);
-  box.setTextFormat(Qt::PlainText);
+  // Owned by the first panel, which lives for the whole run: a panel that an
+  // operation discards while the pop-up is up (the switch-on prompt) must not
+  // take the pop-up with it.
+  QPointer<QMessageBox> box = new QMessageBox(
+      t == QLatin1String("ERROR") ? QMessageBox::Warning : QMessageBox::Information, t,
+      QString::fromLatin1(message ? message : ""), QMessageBox::Ok, owner());
+  box->setTextFormat(Qt::PlainText);
   if (popupWatcher_) {
     // Runs inside the box's own event loop, once it is showing.
-    QTimer::singleShot(0, &box, [this, &box]() {
-      if (popupWatcher_) popupWatcher_(box);
+    QTimer::singleShot(0, box, [this, box]() {
+      if (popupWatcher_ && box) popupWatcher_(*box);
     });
   }
-  box.exec();
+  box->exec();
+  delete box.data();
   return 1;
 }
 

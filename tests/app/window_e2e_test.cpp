@@ -1,0 +1,185 @@
+// The window against the simulated handset on a pseudo-terminal, driven
+// through its controls: a NOR dump, NOR erases in both modes, the NAND format.
+#include <filesystem>
+#include <memory>
+
+#include "support/work_dir.h"
+#include "tests/app/window_fixture.h"
+#include "tests/e2e/sim_process.h"
+
+namespace {
+
+const std::string kSim = DUMPER_BINARY_DIR "/sim/handset-sim";
+constexpr int kPort = 7;
+constexpr size_t kLargeSector = 64 * 1024;
+constexpr size_t kSmallSector = 8 * 1024;
+// Flash offset of sector 262, the first of the last eight small sectors.
+constexpr size_t kLastSmallSectorsOffset = 0x00FF0000;
+constexpr size_t kImageBytes = 16 * 1024 * 1024;
+constexpr uint8_t kErased = 0xFF;
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Slice(const Bytes& bytes, size_t offset, size_t count) {
+  return {bytes.begin() + static_cast<long>(offset),
+          bytes.begin() + static_cast<long>(offset + count)};
+}
+
+class WindowEndToEnd : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    // A whole image of our own, so that every byte of a dump can be checked.
+    image.resize(kImageBytes);
+    uint32_t x = 0x2468ACE1u;
+    for (uint8_t& b : image) {
+      x = x * 1103515245u + 12345u;
+      b = static_cast<uint8_t>(x >> 23);
+    }
+    WriteFileBytes("image.bin", image);
+    Bytes bootstrap(2048);
+    for (size_t i = 0; i < bootstrap.size(); ++i) bootstrap[i] = static_cast<uint8_t>(i * 7);
+    WriteFileBytes("dwl87.spm", bootstrap);
+  }
+
+  void TearDown() override {
+    ::unsetenv(("DUMPER_COM" + std::to_string(kPort)).c_str());
+    WindowTest::TearDown();
+  }
+
+  void StartHandset(std::vector<std::string> options = {}) {
+    options.insert(options.end(), {"--no-pacing", "--image", dir.path() + "/image.bin"});
+    sim = std::make_unique<SimProcess>(kSim, options);
+    ASSERT_FALSE(sim->line().empty()) << "handset-sim did not start";
+    ::setenv(("DUMPER_COM" + std::to_string(kPort)).c_str(), sim->line().c_str(), 1);
+    enter(dumper, MAIN_COM_PORT, kPort);
+  }
+
+  // A NOR dump of start..end through the main panel, acknowledged; returns
+  // what it appended to dump.txt.
+  Bytes DumpThroughThePanel(int start, int end) {
+    std::filesystem::remove("dump.txt");
+    // In the order that never puts the start after the end on the way.
+    if (start <= sg_DownloadContext.v_DumpEndSector) {
+      enter(dumper, MAIN_START_SECTOR, start);
+      enter(dumper, MAIN_END_SECTOR, end);
+    } else {
+      enter(dumper, MAIN_END_SECTOR, end);
+      enter(dumper, MAIN_START_SECTOR, start);
+    }
+    press(dumper, MAIN_DUMP_NOR);
+    EXPECT_TRUE(shown(v_PanelSuccessful)) << "the dump did not succeed";
+    press(v_PanelSuccessful, PANEL_OK);
+    return ReadFileBytes("dump.txt");
+  }
+
+  void EraseThroughThePanel() {
+    press(v_PanelErase, ERASE_GO);
+    ASSERT_TRUE(shown(v_EraseSuccessful)) << "the erase did not succeed";
+    press(v_EraseSuccessful, PANEL_OK);
+    press(v_PanelErase, ERASE_EXIT);
+  }
+
+  ScopedWorkDir dir;
+  Bytes image;
+  std::unique_ptr<SimProcess> sim;
+};
+
+TEST_F(WindowEndToEnd, NorDumpFromTheMainPanelEndsWithTheSuccessPanelAndTheRightFile) {
+  StartHandset();
+  choose(dumper, MAIN_SPEED, 1);
+  enter(dumper, MAIN_END_SECTOR, 128);
+  enter(dumper, MAIN_START_SECTOR, 125);
+
+  press(dumper, MAIN_DUMP_NOR);
+
+  ASSERT_TRUE(shown(v_PanelSuccessful));
+  EXPECT_EQ(ui->resourceOf(v_PanelSuccessful), PANEL_DUMP_SUCCESSFUL);
+  EXPECT_FALSE(ui->isPanelLoaded(v_PanelTurnOn));
+  // Sectors 125 and 126 are large, 127 and 128 the first small ones.
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(image, 125 * kLargeSector, 2 * kLargeSector +
+                                                                             2 * kSmallSector));
+  EXPECT_EQ(intOf(dumper, MAIN_PROGRESS_1), 100);
+  EXPECT_EQ(intOf(dumper, MAIN_PROGRESS_2), 100);
+  EXPECT_EQ(intOf(dumper, MAIN_FLASH_OFFSET), static_cast<int>(127 * kLargeSector + kSmallSector));
+  EXPECT_FALSE(usable(dumper, MAIN_DUMP_NOR));
+  EXPECT_TRUE(popups.empty());
+
+  press(v_PanelSuccessful, PANEL_OK);
+  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(intOf(dumper, MAIN_PROGRESS_1), 0);
+  EXPECT_EQ(intOf(dumper, MAIN_FLASH_OFFSET), 0);
+}
+
+TEST_F(WindowEndToEnd, RangeEraseClearsExactlyTheChosenSectors) {
+  StartHandset();
+  chooseMenu(MENU_FLASH_ERASE);
+  press(v_PanelErase, ERASE_MODE, 1);
+  enter(v_PanelErase, ERASE_END_SECTOR, 3);
+  enter(v_PanelErase, ERASE_START_SECTOR, 2);
+  ASSERT_EQ(sg_DownloadContext.v_EraseStartSector, 2);
+  ASSERT_EQ(sg_DownloadContext.v_EraseEndSector, 3);
+
+  EraseThroughThePanel();
+
+  const Bytes dump = DumpThroughThePanel(0, 4);
+  ASSERT_EQ(dump.size(), 5 * kLargeSector);
+  EXPECT_EQ(Slice(dump, 0, 2 * kLargeSector), Slice(image, 0, 2 * kLargeSector));
+  EXPECT_EQ(Slice(dump, 2 * kLargeSector, 2 * kLargeSector), Bytes(2 * kLargeSector, kErased));
+  EXPECT_EQ(Slice(dump, 4 * kLargeSector, kLargeSector), Slice(image, 4 * kLargeSector, kLargeSector));
+}
+
+TEST_F(WindowEndToEnd, WholeFlashEraseAsTheErasePanelOpensKeepsTheLastTwoSectors) {
+  StartHandset();
+  // The panel opens on "whole flash"; the operator erases without touching it.
+  chooseMenu(MENU_FLASH_ERASE);
+  EraseThroughThePanel();
+
+  const Bytes dump = DumpThroughThePanel(261, 269);
+  ASSERT_EQ(dump.size(), kLargeSector + 8 * kSmallSector);
+  EXPECT_EQ(Slice(dump, 0, kLargeSector + 6 * kSmallSector),
+            Bytes(kLargeSector + 6 * kSmallSector, kErased));
+  EXPECT_EQ(Slice(dump, kLargeSector + 6 * kSmallSector, 2 * kSmallSector),
+            Slice(image, kLastSmallSectorsOffset + 6 * kSmallSector, 2 * kSmallSector));
+  EXPECT_EQ(DumpThroughThePanel(0, 0), Bytes(kLargeSector, kErased));
+  EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(WindowEndToEnd, FormatShowsTheEraseSuccessfulPanel) {
+  StartHandset();
+  chooseMenu(MENU_FLASH_ERASE);
+  press(v_PanelErase, ERASE_FORMAT);
+  ASSERT_TRUE(shown(v_EraseSuccessful));
+  EXPECT_TRUE(popups.empty());
+  press(v_EraseSuccessful, PANEL_OK);
+  EXPECT_TRUE(usable(v_PanelErase, ERASE_FORMAT));
+}
+
+// A format whose set-up fails is told as "Format error3" and then by the
+// command-error panel, never by the erase-successful panel.
+TEST_F(WindowEndToEnd, FormatWithAFailedSetUpShowsTheCommandError) {
+  StartHandset({"--bad-ack", "speed"});
+  chooseMenu(MENU_FLASH_ERASE);
+  press(v_PanelErase, ERASE_FORMAT);
+
+  EXPECT_EQ(popups, (std::vector<Popup>{{"ERROR", "Format error3"}}));
+  EXPECT_EQ(v_EraseSuccessful, 0);
+  ASSERT_TRUE(shown(v_PanelCommandErr));
+  // The speed command's acknowledge is the one that went wrong.
+  EXPECT_EQ(shownText(v_PanelCommandErr, ERR_MESSAGE), "COMMAND : Bad command acknowledge ");
+  press(v_PanelCommandErr, PANEL_OK);
+  EXPECT_TRUE(usable(v_PanelErase, ERASE_FORMAT));
+}
+
+TEST_F(WindowEndToEnd, FormatRefusedByTheHandsetShowsTheFormatCommandError) {
+  StartHandset({"--bad-ack", "nand-erase"});
+  chooseMenu(MENU_FLASH_ERASE);
+  press(v_PanelErase, ERASE_FORMAT);
+
+  EXPECT_EQ(v_EraseSuccessful, 0);
+  ASSERT_TRUE(shown(v_PanelCommandErr));
+  EXPECT_EQ(shownText(v_PanelCommandErr, ERR_MESSAGE), "COMMAND : Bad NAND Format command err");
+  for (const Popup& p : popups) EXPECT_NE(p.second, "Format error3");
+}
+
+}  // namespace
