@@ -16,7 +16,10 @@ Prints one table. Each row is a measurement, its limit and whether it holds:
   resident memory of dumper-cli.
 The times and the peak memory come from dumper-cli --timing (monotonic
 clock, VmHWM), CPU time from the kernel's accounting of the finished
-process (wait4).
+process (wait4). The last column is the time the hypervisor took from the
+machine during the measurement (steal in /proc/stat): on a virtual machine
+it stalls the simulator and the tool alike, and a stall at the end of a
+block costs the dump its length.
 """
 
 import argparse
@@ -109,6 +112,13 @@ class Run:
         return int(match.group(1))
 
 
+def steal_seconds():
+    """CPU time the hypervisor took from this machine so far (all CPUs)."""
+    with open("/proc/stat") as stat:
+        fields = stat.readline().split()
+    return int(fields[8]) / os.sysconf("SC_CLK_TCK") if len(fields) > 8 else 0.0
+
+
 def folder_with_bootstrap(root, name, size):
     folder = os.path.join(root, name)
     os.makedirs(folder)
@@ -148,14 +158,21 @@ def main():
             sys.exit("%s is missing: build first (cmake --build %s)" % (path, options.build))
 
     rows = []
+    steal_mark = [0.0]
 
     def row(what, measured, limit, holds):
-        rows.append((what, measured, limit, "yes" if holds else "NO"))
+        # On a virtual machine, time taken by the hypervisor stalls both the
+        # simulator and the tool; it is shown beside each figure.
+        now = steal_seconds()
+        stolen = "%.2f s" % (now - steal_mark[0])
+        steal_mark[0] = now
+        rows.append((what, measured, limit, "yes" if holds else "NO", stolen))
         print("  %s: %s" % (what, measured), file=sys.stderr)
 
     root = tempfile.mkdtemp(prefix="dumper-bench-")
     try:
         for speed in (1, 2, 8):
+            steal_mark[0] = steal_seconds()
             run = paced_dumps(bins, root, speed, 1)[0]
             line = dump_line_seconds(speed, DUMP_BLOCKS)
             ratio = run.read_seconds() / line
@@ -163,6 +180,7 @@ def main():
                 "%.3f s / %.3f s line = %.4f" % (run.read_seconds(), line, ratio),
                 "<= %.2f" % LIMIT_ONE, ratio <= LIMIT_ONE)
 
+        steal_mark[0] = steal_seconds()
         folder = folder_with_bootstrap(root, "boot", LARGEST_BOOTSTRAP)
         sim = Sim(bins["sim"], folder, paced=True)
         try:
@@ -178,15 +196,17 @@ def main():
             "%.3f s / %.3f s line = %.4f" % (took, line, ratio), "<= %.2f" % LIMIT_ONE,
             ratio <= LIMIT_ONE)
 
+        steal_mark[0] = steal_seconds()
         runs = paced_dumps(bins, root, 8, 4)
         line = dump_line_seconds(8, DUMP_BLOCKS)
         ratios = [r.read_seconds() / line for r in runs]
         row("4 handsets at once, 64 blocks each, index 8",
             "worst %.4f (%s)" % (max(ratios), ", ".join("%.4f" % r for r in ratios)),
             "<= %.2f each" % LIMIT_MANY, max(ratios) <= LIMIT_MANY)
-        row("4 handsets at once: CPU of each dumper-cli",
-            "%s s" % ", ".join("%.2f" % r.cpu_seconds() for r in runs), "-", True)
+        rows.append(("4 handsets at once: CPU of each dumper-cli",
+                     "%s s" % ", ".join("%.2f" % r.cpu_seconds() for r in runs), "-", "yes", ""))
 
+        steal_mark[0] = steal_seconds()
         folder = folder_with_bootstrap(root, "full", SMALL_BOOTSTRAP)
         sim = Sim(bins["sim"], folder, paced=False)
         try:
@@ -200,16 +220,17 @@ def main():
         row("16 MiB dump, pacing off: wall time",
             "%.2f s (%.3f s/MiB; reads %.2f s)" % (wall, wall / mib, run.read_seconds()), "-",
             size == FULL_DUMP_BYTES)
-        row("16 MiB dump, pacing off: CPU of dumper-cli",
-            "%.3f s (%.1f ms/MiB)" % (run.cpu_seconds(), 1000 * run.cpu_seconds() / mib), "-", True)
-        row("16 MiB dump: peak resident memory of dumper-cli", "%.1f MiB" % (run.peak_kib() / 1024),
-            "< 16 MiB", run.peak_kib() < LIMIT_RSS_KIB)
+        rows.append(("16 MiB dump, pacing off: CPU of dumper-cli",
+                     "%.3f s (%.1f ms/MiB)" % (run.cpu_seconds(), 1000 * run.cpu_seconds() / mib), "-",
+                     "yes", ""))
+        rows.append(("16 MiB dump: peak resident memory of dumper-cli",
+                     "%.1f MiB" % (run.peak_kib() / 1024), "< 16 MiB",
+                     "yes" if run.peak_kib() < LIMIT_RSS_KIB else "NO", ""))
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
-    widths = [max(len(str(r[i])) for r in rows + [("measurement", "figure", "limit", "met")])
-              for i in range(4)]
-    header = ("measurement", "figure", "limit", "met")
+    header = ("measurement", "figure", "limit", "met", "steal")
+    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
     print()
     for r in [header, tuple("-" * w for w in widths)] + rows:
         print("  ".join(str(cell).ljust(w) for cell, w in zip(r, widths)))
