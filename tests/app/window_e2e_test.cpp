@@ -86,7 +86,7 @@ class WindowEndToEnd : public WindowTest {
 };
 
 TEST_F(WindowEndToEnd, NorDumpFromTheMainPanelEndsWithTheSuccessPanelAndTheRightFile) {
-  StartHandset();
+  ASSERT_NO_FATAL_FAILURE(StartHandset());
   choose(dumper, MAIN_SPEED, 1);
   enter(dumper, MAIN_END_SECTOR, 128);
   enter(dumper, MAIN_START_SECTOR, 125);
@@ -112,7 +112,7 @@ TEST_F(WindowEndToEnd, NorDumpFromTheMainPanelEndsWithTheSuccessPanelAndTheRight
 }
 
 TEST_F(WindowEndToEnd, RangeEraseClearsExactlyTheChosenSectors) {
-  StartHandset();
+  ASSERT_NO_FATAL_FAILURE(StartHandset());
   chooseMenu(MENU_FLASH_ERASE);
   press(v_PanelErase, ERASE_MODE, 1);
   enter(v_PanelErase, ERASE_END_SECTOR, 3);
@@ -130,7 +130,7 @@ TEST_F(WindowEndToEnd, RangeEraseClearsExactlyTheChosenSectors) {
 }
 
 TEST_F(WindowEndToEnd, WholeFlashEraseAsTheErasePanelOpensKeepsTheLastTwoSectors) {
-  StartHandset();
+  ASSERT_NO_FATAL_FAILURE(StartHandset());
   // The panel opens on "whole flash"; the operator erases without touching it.
   chooseMenu(MENU_FLASH_ERASE);
   EraseThroughThePanel();
@@ -146,7 +146,7 @@ TEST_F(WindowEndToEnd, WholeFlashEraseAsTheErasePanelOpensKeepsTheLastTwoSectors
 }
 
 TEST_F(WindowEndToEnd, FormatShowsTheEraseSuccessfulPanel) {
-  StartHandset();
+  ASSERT_NO_FATAL_FAILURE(StartHandset());
   chooseMenu(MENU_FLASH_ERASE);
   press(v_PanelErase, ERASE_FORMAT);
   ASSERT_TRUE(shown(v_EraseSuccessful));
@@ -158,7 +158,7 @@ TEST_F(WindowEndToEnd, FormatShowsTheEraseSuccessfulPanel) {
 // A format whose set-up fails is told as "Format error3" and then by the
 // command-error panel, never by the erase-successful panel.
 TEST_F(WindowEndToEnd, FormatWithAFailedSetUpShowsTheCommandError) {
-  StartHandset({"--bad-ack", "speed"});
+  ASSERT_NO_FATAL_FAILURE(StartHandset({"--bad-ack", "speed"}));
   chooseMenu(MENU_FLASH_ERASE);
   press(v_PanelErase, ERASE_FORMAT);
 
@@ -172,7 +172,7 @@ TEST_F(WindowEndToEnd, FormatWithAFailedSetUpShowsTheCommandError) {
 }
 
 TEST_F(WindowEndToEnd, FormatRefusedByTheHandsetShowsTheFormatCommandError) {
-  StartHandset({"--bad-ack", "nand-erase"});
+  ASSERT_NO_FATAL_FAILURE(StartHandset({"--bad-ack", "nand-erase"}));
   chooseMenu(MENU_FLASH_ERASE);
   press(v_PanelErase, ERASE_FORMAT);
 
