@@ -19,6 +19,9 @@ constexpr int64_t kRedrawIntervalMs = 100;
 constexpr int kDefaultColumns = 80;
 constexpr int kMaxBarCells = 30;
 constexpr int kMinBarCells = 10;
+// "  100%  16.0 MiB of 16.0 MiB  29.3 KiB/s  0:00 left", and "  sector 269".
+constexpr int kUsualBytesTailChars = 52;
+constexpr int kUsualSectorChars = 12;
 constexpr const char* kClearLine = "\r\033[K";
 constexpr const char* kSwitchOnPrompt =
     "Waiting for the handset: connect it switched off, then switch it on.";
@@ -89,8 +92,12 @@ std::string ProgressLine(const ProgressState& state, int width) {
     tail += "  " + Duration(state.elapsedSeconds);
   }
   if (state.sector >= 0) tail += "  sector " + std::to_string(state.sector);
-  // The bar takes what the numbers leave, within limits.
-  const int room = width - static_cast<int>(tail.size()) - 2;
+  // The bar takes what the numbers leave, within limits; room is kept for
+  // numbers grown to their usual widths, so that the bar does not shift as
+  // they grow.
+  const int usual = (state.totalBytes > 0 ? kUsualBytesTailChars : 0) +
+                    (state.sector >= 0 ? kUsualSectorChars : 0);
+  const int room = width - std::max(static_cast<int>(tail.size()), usual) - 2;
   const int cells = std::clamp(room, kMinBarCells, kMaxBarCells);
   return Bar(state.percent, cells) + tail;
 }
