@@ -1,0 +1,115 @@
+// The erase panel: the whole-flash / range choice, the range it remembers and
+// shows, and its range check.
+#include "tests/app/window_fixture.h"
+
+namespace {
+
+class ErasePanelTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    chooseMenu(MENU_FLASH_ERASE);
+  }
+  void chooseRange() { press(v_PanelErase, ERASE_MODE, 1); }
+  void chooseWholeFlash() { press(v_PanelErase, ERASE_MODE, 0); }
+  void reopen() {
+    press(v_PanelErase, ERASE_EXIT);
+    chooseMenu(MENU_FLASH_ERASE);
+  }
+  // The range in the context and on screen agree, and are these.
+  void expectRange(int start, int end) {
+    EXPECT_EQ(sg_DownloadContext.v_EraseStartSector, start);
+    EXPECT_EQ(sg_DownloadContext.v_EraseEndSector, end);
+    EXPECT_EQ(intOf(v_PanelErase, ERASE_START_SECTOR), start);
+    EXPECT_EQ(intOf(v_PanelErase, ERASE_END_SECTOR), end);
+  }
+};
+
+TEST_F(ErasePanelTest, OpensOnTheWholeFlashWhichTheContextTakes) {
+  EXPECT_EQ(sg_DownloadContext.v_EraseMode, 0);
+  expectRange(0, 267);
+  EXPECT_FALSE(usable(v_PanelErase, ERASE_START_SECTOR));
+}
+
+TEST_F(ErasePanelTest, RangeModeStartsFromTheWholeMapUntilARangeIsTyped) {
+  chooseRange();
+  EXPECT_EQ(sg_DownloadContext.v_EraseMode, 1);
+  expectRange(0, 269);
+  EXPECT_TRUE(usable(v_PanelErase, ERASE_START_SECTOR));
+  EXPECT_TRUE(usable(v_PanelErase, ERASE_END_SECTOR));
+}
+
+TEST_F(ErasePanelTest, TypedRangeComesBackAfterWholeFlashAndAfterReopening) {
+  chooseRange();
+  enter(v_PanelErase, ERASE_START_SECTOR, 100);
+  enter(v_PanelErase, ERASE_END_SECTOR, 150);
+  expectRange(100, 150);
+
+  chooseWholeFlash();
+  expectRange(0, 267);
+  chooseRange();
+  expectRange(100, 150);
+
+  reopen();
+  EXPECT_EQ(sg_DownloadContext.v_EraseMode, 0);
+  expectRange(0, 267);
+  chooseRange();
+  expectRange(100, 150);
+  EXPECT_TRUE(popups.empty());
+}
+
+struct EraseRangeCase {
+  const char* what;
+  int control;
+  int value;
+  bool accepted;
+};
+
+void PrintTo(const EraseRangeCase& c, std::ostream* os) { *os << c.what; }
+
+class EraseRangeCheck : public ErasePanelTest,
+                        public ::testing::WithParamInterface<EraseRangeCase> {};
+
+TEST_P(EraseRangeCheck, RefusesAStartAfterTheEndAndKeepsTheLastGoodRange) {
+  const EraseRangeCase& c = GetParam();
+  chooseRange();
+  enter(v_PanelErase, ERASE_START_SECTOR, 40);
+  enter(v_PanelErase, ERASE_END_SECTOR, 60);
+
+  enter(v_PanelErase, c.control, c.value);
+
+  const int start = c.accepted && c.control == ERASE_START_SECTOR ? c.value : 40;
+  const int end = c.accepted && c.control == ERASE_END_SECTOR ? c.value : 60;
+  expectRange(start, end);
+  EXPECT_EQ(prior_value_start, start);
+  EXPECT_EQ(prior_value_end, end);
+  if (c.accepted) {
+    EXPECT_TRUE(popups.empty());
+  } else {
+    EXPECT_EQ(popups, (std::vector<Popup>{{"ERROR", "Invalid value"}}));
+  }
+  EXPECT_EQ(InstalledUiFace(), ui);
+  EXPECT_FALSE(ui->quitPending());
+  // The remembered range is the good one.
+  chooseWholeFlash();
+  chooseRange();
+  expectRange(start, end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EraseRangeCheck,
+    ::testing::Values(EraseRangeCase{"StartRaisedToTheEnd", ERASE_START_SECTOR, 60, true},
+                      EraseRangeCase{"StartRaisedPastTheEnd", ERASE_START_SECTOR, 61, false},
+                      EraseRangeCase{"EndLoweredToTheStart", ERASE_END_SECTOR, 40, true},
+                      EraseRangeCase{"EndLoweredBelowTheStart", ERASE_END_SECTOR, 39, false}),
+    [](const ::testing::TestParamInfo<EraseRangeCase>& info) { return info.param.what; });
+
+TEST_F(ErasePanelTest, ProgressClearsToZero) {
+  SetCtrlVal(v_PanelErase, ERASE_CURRENT_SECTOR, 12);
+  SetCtrlVal(v_PanelErase, ERASE_FLASH_OFFSET, 0x00C0000);
+  InitControls_erase();
+  EXPECT_EQ(intOf(v_PanelErase, ERASE_CURRENT_SECTOR), 0);
+  EXPECT_EQ(shownText(v_PanelErase, ERASE_FLASH_OFFSET), "0x00000000");
+}
+
+}  // namespace
