@@ -90,7 +90,13 @@ class TourUi final : public UiFace {
  public:
   explicit TourUi(QtUi& ui) : ui_(ui) {}
   int LoadPanel(int p, const char* f, int r) override { return ui_.LoadPanel(p, f, r); }
-  int DisplayPanel(int p) override { return ui_.DisplayPanel(p); }
+  int DisplayPanel(int p) override {
+    const int rc = ui_.DisplayPanel(p);
+    if (ui_.resourceOf(p) == PANEL_TURN_ON && ui_.fileOf(p) == kDumperUir) {
+      shoot("2-main-switch-on-prompt.png");
+    }
+    return rc;
+  }
   int DiscardPanel(int p) override { return ui_.DiscardPanel(p); }
   int LoadMenuBar(int p, const char* f, int r) override { return ui_.LoadMenuBar(p, f, r); }
   int DiscardMenuBar(int m) override { return ui_.DiscardMenuBar(m); }
@@ -98,7 +104,7 @@ class TourUi final : public UiFace {
     const int rc = ui_.SetCtrlValInt(p, c, v);
     if (p == dumper && c == MAIN_PROGRESS_2 && v >= kMidDumpPercent && !midDumpTaken_) {
       midDumpTaken_ = true;
-      shoot("2-main-dumping.png");
+      shoot("3-main-dumping.png");
     }
     return rc;
   }
@@ -132,7 +138,7 @@ void tour() {
   // The operator narrows the range and starts the dump.
   control<QSpinBox>(dumper, MAIN_END_SECTOR)->setValue(kTourLastSector);
   control<QPushButton>(dumper, MAIN_DUMP_NOR)->click();
-  shoot("3-main-result.png");
+  shoot("4-main-result.png");
   if (!ui.isPanelLoaded(v_PanelSuccessful)) {
     std::fprintf(stderr, "the dump did not end with the success panel\n");
     g_failed = true;
@@ -143,9 +149,9 @@ void tour() {
   }
 
   ui.menuItem(v_MenuBarHandle, MENU_FLASH_ERASE)->trigger();
-  shoot("4-erase-panel.png");
+  shoot("5-erase-panel.png");
   control<QRadioButton>(v_PanelErase, ERASE_MODE, 1)->click();
-  shoot("5-erase-range.png");
+  shoot("6-erase-range.png");
   control<QPushButton>(v_PanelErase, ERASE_EXIT)->click();
   ui.menuItem(v_MenuBarHandle, MENU_HELP_ABOUT)->trigger();
 }
@@ -165,7 +171,7 @@ int main(int argc, char* argv[]) {
   InstallUiFace(&tourUi);
   // The About box is the last picture; it is closed once taken.
   EngineUi()->setPopupWatcher([](QMessageBox& box) {
-    shoot("6-about.png");
+    shoot("7-about.png");
     box.accept();
     QuitUserInterface(0);
   });
