@@ -70,7 +70,7 @@ QGroupBox* norGroup(PanelBuilder& b) {
   QSpinBox* end = b.numeric(MAIN_END_SECTOR, kFirstSector, kLastSector, kLastSector, "select_end");
   endLabel->setBuddy(end);
   for (QSpinBox* s : {start, end}) s->setMinimumWidth(90);
-  QLabel* hint = b.label(MAIN_RANGE_HINT, QStringLiteral("Sectors 0 to 269, appended to dump.txt"));
+  QLabel* hint = b.label(MAIN_RANGE_HINT, QStringLiteral("Any of sectors 0 to 269; each dump is appended to dump.txt"));
   QPushButton* dump = b.button(MAIN_DUMP_NOR, QStringLiteral("&Dump NOR flash"), "dumper_start");
   grid->addWidget(startLabel, 0, 0);
   grid->addWidget(start, 0, 1);
