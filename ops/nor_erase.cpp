@@ -164,6 +164,10 @@ DownloadResult flash_erase(DownloadContext context) {
         if (firstFailure == STATUS_OK) firstFailure = outcome;
         SetCtrlVal(v_PanelErase, ERASE_FLASH_OFFSET, static_cast<int>(address - kFlashBase));
         SetCtrlVal(v_PanelErase, ERASE_CURRENT_SECTOR, sector);
+        // Without a line every further sector would only raise its pop-ups.
+        if (firstFailure != STATUS_OK && ComPortFailed(port)) {
+          return {RESULT_COMMAND_ERROR, firstFailure};
+        }
         address += size;
       }
     }

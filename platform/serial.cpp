@@ -157,6 +157,11 @@ int ComWrtByte(int port, int value) {
   return n == 1 ? 1 : (n < 0 ? n : kComErrWriteTimeout);
 }
 
+bool ComPortFailed(int port) {
+  const Port* p = find(port);
+  return p == nullptr || p->failed;
+}
+
 int ComRdByte(int port) {
   Port* p = find(port);
   if (p == nullptr || !fill(*p, p->timeoutMs)) return kComTimeout;

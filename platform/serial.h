@@ -57,5 +57,9 @@ int ComRdEach(int port, void* buffer, int count);
 // Takes only bytes that have already arrived, without waiting.
 int ComRdNoWait(int port, void* buffer, int count);
 
+// True when the port is not open, or its device failed or vanished (a USB
+// adapter pulled out): every later read then times out at once.
+bool ComPortFailed(int port);
+
 // The device behind a COM number: $DUMPER_COM<n> when set, else /dev/ttyS<n-1>.
 std::string ComDeviceName(int port);

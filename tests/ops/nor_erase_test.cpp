@@ -219,3 +219,24 @@ INSTANTIATE_TEST_SUITE_P(OutsideTheMapOrReversed, NorEraseBadRangeTest,
                                            BadRange{7, 6}));
 
 }  // namespace
+
+// A line that is lost mid-erase (an adapter pulled out) ends the erase after
+// the sector it was lost on, instead of raising three pop-ups per sector left.
+TEST(NorEraseLineLostTest, EndsAfterTheSectorTheLineWasLostOn) {
+  ScopedWorkDir dir;
+  ScriptedPort port;
+  RecordingUi ui;
+  DownloadContext context;
+  ASSERT_EQ(dwl12_0UartInit(context.v_ComPort, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
+  port.expect({0xE0}).handset({0xC0}).expect({0x80, 0xFF, 0xFD, 0x02, 0x7C}).handset({0xC3, 0x00});
+  port.expect({0xE9}).handset({0xCA});
+  port.expect({kErase}).handset({0xC0}).expect({0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00});
+  port.handset({0xC5, 0xF6}).hangup();
+  context.v_EraseStartSector = 0;
+  context.v_EraseEndSector = 100;
+
+  EXPECT_EQ(flash_erase(context), (DownloadResult{RESULT_COMMAND_ERROR, 11}));
+  EXPECT_EQ(ui.popups().size(), 3u);
+  EXPECT_EQ(ui.intsWritten(v_PanelErase, ERASE_CURRENT_SECTOR), (std::vector<int>{0, 1}));
+  EXPECT_TRUE(port.mismatches().empty());
+}
