@@ -19,13 +19,13 @@ constexpr uint8_t kType2PokeValue = 0x70;
 // The bootstrap is loaded and started at address 0.
 constexpr uint32_t kLoadAddress = 0;
 
-void sendBytes(uint8_t port, std::initializer_list<uint8_t> bytes) {
+void sendBytes(int32_t port, std::initializer_list<uint8_t> bytes) {
   for (uint8_t b : bytes) ComWrtByte(port, b);
 }
 
 // The four chip-select pairs; the low three bits of each configuration byte
 // go into the second byte of its pair.
-void sendChipSelectConfig(uint8_t port, int32_t projectType, const uint8_t cs[4]) {
+void sendChipSelectConfig(int32_t port, int32_t projectType, const uint8_t cs[4]) {
   if (projectType == 1) {
     sendBytes(port, {0xC6, static_cast<uint8_t>(0x80 + (cs[0] & 7)), 0xCE,
                      static_cast<uint8_t>(cs[1] & 7), 0xD7, static_cast<uint8_t>(cs[2] & 7), 0xD7,
@@ -39,13 +39,13 @@ void sendChipSelectConfig(uint8_t port, int32_t projectType, const uint8_t cs[4]
 
 }  // namespace
 
-void dwl1_50SetStartAddr(uint8_t port, uint32_t address) {
+void dwl1_50SetStartAddr(int32_t port, uint32_t address) {
   sendBytes(port, {kAddressRecord[0], kAddressRecord[1], static_cast<uint8_t>(address >> 24),
                    static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 8),
                    static_cast<uint8_t>(address)});
 }
 
-void dwl1_51DownloadBlock(uint8_t port, const uint8_t* data, uint32_t count) {
+void dwl1_51DownloadBlock(int32_t port, const uint8_t* data, uint32_t count) {
   // No header can announce an empty record or more than 8192 bytes.
   if (count == 0 || count > kDataRecordMaxBytes) return;
   const uint32_t last = count - 1;
@@ -54,13 +54,13 @@ void dwl1_51DownloadBlock(uint8_t port, const uint8_t* data, uint32_t count) {
   ComWrt(port, data, static_cast<int>(count));
 }
 
-void dwl1_52JumpToStartAddress(uint8_t port) { sendBytes(port, {kStartRecord[0], kStartRecord[1]}); }
+void dwl1_52JumpToStartAddress(int32_t port) { sendBytes(port, {kStartRecord[0], kStartRecord[1]}); }
 
-void dwl1_53SetSendCommand(uint8_t port, uint8_t value) {
+void dwl1_53SetSendCommand(int32_t port, uint8_t value) {
   sendBytes(port, {kDataRecordTag, 0x00, value});
 }
 
-void dwl1_54SetSendCommand2(uint8_t port, uint16_t value) {
+void dwl1_54SetSendCommand2(int32_t port, uint16_t value) {
   sendBytes(port, {kDataRecordTag, 0x01, static_cast<uint8_t>(value >> 8),
                    static_cast<uint8_t>(value & 0xFF)});
 }
@@ -70,20 +70,19 @@ int32_t dwl1_1ConfigurationBootstrap(int32_t port, int32_t projectType, const ui
   if (projectType != 1 && projectType != 2) return BOOT_NO_CHIP_SELECT_CONFIG;
   // Type 1 carries the image in one data record, which cannot say more than 8192 bytes.
   if (projectType == 1 && length > kDataRecordMaxBytes) return BOOT_NO_CHIP_SELECT_CONFIG;
-  const auto p = static_cast<uint8_t>(port);
-  sendChipSelectConfig(p, projectType, sg_DownloadContext.a_ChipSelectConfig);
+  sendChipSelectConfig(port, projectType, sg_DownloadContext.a_ChipSelectConfig);
   if (projectType == 2) {
-    dwl1_50SetStartAddr(p, kType2PokeAddress);
-    dwl1_53SetSendCommand(p, kType2PokeValue);
+    dwl1_50SetStartAddr(port, kType2PokeAddress);
+    dwl1_53SetSendCommand(port, kType2PokeValue);
   }
-  dwl1_50SetStartAddr(p, kLoadAddress);
+  dwl1_50SetStartAddr(port, kLoadAddress);
   uint32_t sent = 0;
   while (sent < length) {
     const uint32_t n = length - sent < kDataRecordMaxBytes ? length - sent : kDataRecordMaxBytes;
-    dwl1_51DownloadBlock(p, image + sent, n);
+    dwl1_51DownloadBlock(port, image + sent, n);
     sent += n;
   }
-  dwl1_50SetStartAddr(p, kLoadAddress);
-  dwl1_52JumpToStartAddress(p);
+  dwl1_50SetStartAddr(port, kLoadAddress);
+  dwl1_52JumpToStartAddress(port);
   return 1;
 }

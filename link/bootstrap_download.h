@@ -7,12 +7,12 @@
 // A data record's header holds the payload length minus one in 13 bits.
 inline constexpr uint32_t kDataRecordMaxBytes = 8192;
 
-void dwl1_50SetStartAddr(uint8_t port, uint32_t address);
+void dwl1_50SetStartAddr(int32_t port, uint32_t address);
 // One data record of 1 to 8192 bytes; any other count sends nothing.
-void dwl1_51DownloadBlock(uint8_t port, const uint8_t* data, uint32_t count);
-void dwl1_52JumpToStartAddress(uint8_t port);
-void dwl1_53SetSendCommand(uint8_t port, uint8_t value);
-void dwl1_54SetSendCommand2(uint8_t port, uint16_t value);
+void dwl1_51DownloadBlock(int32_t port, const uint8_t* data, uint32_t count);
+void dwl1_52JumpToStartAddress(int32_t port);
+void dwl1_53SetSendCommand(int32_t port, uint8_t value);
+void dwl1_54SetSendCommand2(int32_t port, uint16_t value);
 
 // Sends the whole transfer for project type 1 or 2. Returns 1, or 9 (nothing
 // sent) for another project type or an image that type 1 cannot carry.

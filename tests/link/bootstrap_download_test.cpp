@@ -141,6 +141,17 @@ TEST_F(BootstrapDownloadTest, OtherProjectTypesSendNothing) {
   EXPECT_TRUE(port.written().empty());
 }
 
+// The window offers port numbers up to 256: the transfer must reach the port
+// that was opened, not the one its number's low byte would name.
+TEST(BootstrapDownloadPort, GoesToAPortNumberedAbove255) {
+  ScriptedPort port;
+  constexpr int kHighPort = 256;
+  ASSERT_EQ(dwl12_0UartInit(kHighPort, 38400, 2, 25), 1);
+  const Bytes image = Image(3);
+  ASSERT_EQ(dwl1_1ConfigurationBootstrap(kHighPort, 2, image.data(), 3), 1);
+  EXPECT_EQ(port.written(), Concat({kType2Pairs, kType2Lead, {0x40, 0x02}, image, kTail}));
+}
+
 TEST_F(BootstrapDownloadTest, ChipSelectPairsCarryTheLowThreeBitsOfTheConfiguration) {
   const uint8_t config[4] = {0xFF, 0x0A, 0x03, 0x0C};
   std::copy_n(config, 4, sg_DownloadContext.a_ChipSelectConfig);
