@@ -31,6 +31,10 @@ int erase_start(int panel, int control, int event, void* callbackData, int event
 int erase_end(int panel, int control, int event, void* callbackData, int eventData1,
               int eventData2);
 void InitControls_erase();
+// True from the erase panel's opening to its closing.
+bool ErasePanelOpen();
+// Dims the main-panel controls that an open erase panel keeps dimmed.
+void DimMainBesideErasePanel();
 // The range the operator last typed on the erase panel, kept for the whole run.
 extern int32_t prior_value_start;
 extern int32_t prior_value_end;

@@ -83,6 +83,7 @@ int erase_exit(int, int, int event, void*, int, int) {
   v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
   dimMainPanel(0);
   DiscardPanel(v_PanelErase);
+  v_PanelErase = 0;
   return 0;
 }
 
@@ -110,6 +111,10 @@ int erase_end(int panel, int control, int event, void*, int, int) {
   setEraseBound(panel, control, &DownloadContext::v_EraseEndSector, prior_value_end);
   return 0;
 }
+
+bool ErasePanelOpen() { return v_PanelErase > 0; }
+
+void DimMainBesideErasePanel() { dimMainPanel(1); }
 
 void InitControls_erase() {
   SetCtrlVal(v_PanelErase, ERASE_FLASH_OFFSET, 0);

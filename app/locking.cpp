@@ -40,12 +40,22 @@ void closeIfOpen(int& panel) {
 void LockDuringDumping() {
   for (int id : kDimmedWhileDumping) SetCtrlAttribute(dumper, id, ATTR_DIMMED, 1);
   DiscardMenuBar(v_MenuBarHandle);
+  // A dump started beside the open erase panel locks it too: its Close would
+  // give the main panel's settings and menu bar back under the dump.
+  if (ErasePanelOpen()) setErasePanelDimmed(1);
   ProcessSystemEvents();
 }
 
 void UnlockAfterDump() {
-  v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
-  for (int id : kDimmedWhileDumping) SetCtrlAttribute(dumper, id, ATTR_DIMMED, 0);
+  if (ErasePanelOpen()) {
+    // The main panel goes back to how the open erase panel keeps it.
+    for (int id : kDimmedWhileDumping) SetCtrlAttribute(dumper, id, ATTR_DIMMED, 0);
+    DimMainBesideErasePanel();
+    setErasePanelDimmed(0);
+  } else {
+    v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
+    for (int id : kDimmedWhileDumping) SetCtrlAttribute(dumper, id, ATTR_DIMMED, 0);
+  }
   ProcessSystemEvents();
 }
 

@@ -49,6 +49,34 @@ TEST_F(LockingTest, ErasePanelOpensInWholeFlashModeBesideAPartlyDimmedMainPanel)
   EXPECT_NE(ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE), nullptr);
 }
 
+// A NAND dump started from the main panel while the erase panel is open: the
+// erase panel cannot be closed under it, and its end gives back the panels as
+// the open erase panel has them, not a fully enabled main panel.
+TEST_F(LockingTest, DumpBesideTheErasePanelKeepsBothPanelsAsTheyWere) {
+  chooseMenu(MENU_FLASH_ERASE);
+  ASSERT_TRUE(usable(dumper, MAIN_DUMP_NAND_FILE));
+
+  LockDuringDumping();
+  for (int id : {MAIN_DUMP_NOR, MAIN_QUIT, MAIN_COM_PORT, MAIN_DUMP_NAND_FILE}) {
+    EXPECT_FALSE(usable(dumper, id)) << id;
+  }
+  for (int id : {ERASE_GO, ERASE_FORMAT, ERASE_EXIT, ERASE_MODE}) {
+    EXPECT_FALSE(usable(v_PanelErase, id)) << id;
+  }
+  ui->panelWindow(v_PanelErase)->close();
+  EXPECT_TRUE(shown(v_PanelErase));
+
+  UnlockAfterDump();
+  EXPECT_EQ(dimmedControls(dumper), kDimmedBesideErasePanel);
+  EXPECT_EQ(ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE), nullptr);
+  EXPECT_EQ(dimmedControls(v_PanelErase),
+            Sorted({ERASE_START_SECTOR, ERASE_END_SECTOR, ERASE_RANGE_HINT}));
+
+  press(v_PanelErase, ERASE_EXIT);
+  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_NE(ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE), nullptr);
+}
+
 struct EraseLockCase {
   const char* what;
   int mode;
