@@ -2,14 +2,14 @@
 // through its controls: a NOR dump, NOR erases in both modes, the NAND format.
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "support/handset_sim.h"
 #include "support/work_dir.h"
 #include "tests/app/window_fixture.h"
-#include "tests/e2e/sim_process.h"
 
 namespace {
 
-const std::string kSim = DUMPER_BINARY_DIR "/sim/handset-sim";
 constexpr int kPort = 7;
 constexpr size_t kLargeSector = 64 * 1024;
 constexpr size_t kSmallSector = 8 * 1024;
@@ -42,16 +42,11 @@ class WindowEndToEnd : public WindowTest {
     WriteFileBytes("dwl87.spm", bootstrap);
   }
 
-  void TearDown() override {
-    ::unsetenv(("DUMPER_COM" + std::to_string(kPort)).c_str());
-    WindowTest::TearDown();
-  }
-
   void StartHandset(std::vector<std::string> options = {}) {
     options.insert(options.end(), {"--no-pacing", "--image", dir.path() + "/image.bin"});
-    sim = std::make_unique<SimProcess>(kSim, options);
+    sim = std::make_unique<HandsetSim>(options);
     ASSERT_FALSE(sim->line().empty()) << "handset-sim did not start";
-    ::setenv(("DUMPER_COM" + std::to_string(kPort)).c_str(), sim->line().c_str(), 1);
+    com.emplace(kPort, sim->line());
     enter(dumper, MAIN_COM_PORT, kPort);
   }
 
@@ -82,7 +77,8 @@ class WindowEndToEnd : public WindowTest {
 
   ScopedWorkDir dir;
   Bytes image;
-  std::unique_ptr<SimProcess> sim;
+  std::unique_ptr<HandsetSim> sim;
+  std::optional<ScopedComPath> com;
 };
 
 TEST_F(WindowEndToEnd, NorDumpFromTheMainPanelEndsWithTheSuccessPanelAndTheRightFile) {

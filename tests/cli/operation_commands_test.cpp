@@ -4,56 +4,38 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cmd/nand_file_table.h"
 #include "ops/flash_map.h"
+#include "support/byte_pattern.h"
+#include "support/handset_sim.h"
 #include "support/work_dir.h"
 #include "tests/cli/cli_process.h"
-#include "tests/e2e/sim_process.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
 
-const std::string kSim = DUMPER_BINARY_DIR "/sim/handset-sim";
 constexpr const char* kOkJson = "{\"kind\": 0, \"code\": 0, \"message\": \"\"}\n";
 constexpr const char* kStoppedText =
     "Stopped at the operator's request: the port is closed and what was written is kept.";
 constexpr std::chrono::milliseconds kStopLimit{10000};
 
-Bytes Pattern(size_t size, uint8_t seed) {
-  Bytes bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + seed);
-  return bytes;
-}
-
-const Bytes& DefaultImage() {
-  static const Bytes image = [] {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("dumper-cli-image-" + std::to_string(::getpid())))
-            .string();
-    Bytes bytes;
-    if (SimProcess::RunToEnd(kSim, {"--write-default-image", path})) bytes = ReadFileBytes(path);
-    std::filesystem::remove(path);
-    return bytes;
-  }();
-  return image;
-}
-
-Bytes Slice(size_t offset, size_t bytes) {
-  const Bytes& image = DefaultImage();
-  if (image.size() < offset + bytes) return {};
-  return {image.begin() + static_cast<long>(offset), image.begin() + static_cast<long>(offset + bytes)};
-}
+// Bytes of the simulated handset's default NOR image.
+Bytes Slice(size_t offset, size_t bytes) { return HandsetSimImageSlice(offset, bytes); }
 
 long FileSize(const char* path) {
   struct stat st {};
@@ -64,18 +46,18 @@ long FileSize(const char* path) {
 class CliCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(DefaultImage().empty());
-    WriteFileBytes("dwl87.spm", Pattern(3000, 1));
+    ASSERT_FALSE(HandsetSimDefaultImage().empty());
+    WriteFileBytes("dwl87.spm", BytePattern(3000, 1));
     std::filesystem::create_directories("nand/user");
-    WriteFileBytes("nand/User_Melody01.txt", Pattern(32768, 5));
-    WriteFileBytes("nand/user/sms.dat", Pattern(5000, 9));
+    WriteFileBytes("nand/User_Melody01.txt", BytePattern(32768, 5));
+    WriteFileBytes("nand/user/sms.dat", BytePattern(5000, 9));
   }
 
   void StartSim(Strings options, bool paced = false) {
     if (!paced) options.push_back("--no-pacing");
     options.push_back("--nand-dir");
     options.push_back("nand");
-    sim_ = std::make_unique<SimProcess>(kSim, options);
+    sim_ = std::make_unique<HandsetSim>(options);
     ASSERT_FALSE(sim_->line().empty());
   }
 
@@ -88,7 +70,7 @@ class CliCommands : public ::testing::Test {
   }
 
   ScopedWorkDir dir_;
-  std::unique_ptr<SimProcess> sim_;
+  std::unique_ptr<HandsetSim> sim_;
 };
 
 struct OperationCase {
@@ -124,9 +106,9 @@ std::vector<OperationCase> OperationCases() {
        "{\"kind\": 8, \"code\": 33, \"message\": \"Not founded file name\"}\n", "Not founded file name\n",
        nullptr, {}},
       {"a file of the NAND table by its name", {}, {"dump-nand-file", "--name", "User_Melody01.txt"}, 0,
-       "", "", "User_Melody01.txt", Pattern(32768, 5)},
+       "", "", "User_Melody01.txt", BytePattern(32768, 5)},
       {"a NAND file by its handset path; --json may follow the command", {},
-       {"dump-nand-path", "/user/sms.dat", "--json"}, 0, kOkJson, "", "sms.dat", Pattern(5000, 9)},
+       {"dump-nand-path", "/user/sms.dat", "--json"}, 0, kOkJson, "", "sms.dat", BytePattern(5000, 9)},
   };
 }
 
@@ -276,7 +258,7 @@ struct RefusedCase {
 
 TEST(CliArguments, RefusedArgumentsEndWithStatus2BeforeAnyBoot) {
   ScopedWorkDir dir;
-  WriteFileBytes("dwl87.spm", Pattern(100, 1));
+  WriteFileBytes("dwl87.spm", BytePattern(100, 1));
   const std::string unselectable = DUMPFileNumber[kNandSelectableFiles];
   const RefusedCase cases[] = {
       {{"dump-nor", "--start", "270"}, "The start sector must lie between 0 and 269.\n"},

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,68 +16,45 @@
 #include "ops/settings_check.h"
 #include "platform/fake/recording_ui.h"
 #include "platform/stop.h"
+#include "support/byte_pattern.h"
+#include "support/handset_sim.h"
 #include "support/work_dir.h"
-#include "tests/e2e/sim_process.h"
 
 namespace {
 
-const std::string kSim = DUMPER_BINARY_DIR "/sim/handset-sim";
 constexpr int32_t kPort = 41;
 constexpr size_t kBlock = 8192;
 constexpr size_t kBootstrapBytes = 3000;
 
 using Bytes = std::vector<uint8_t>;
 
-// The simulated handset's default NOR image, written once by the program itself.
-const Bytes& DefaultImage() {
-  static const Bytes image = [] {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("dumper-e2e-image-" + std::to_string(::getpid())))
-            .string();
-    Bytes bytes;
-    if (SimProcess::RunToEnd(kSim, {"--write-default-image", path})) bytes = ReadFileBytes(path);
-    std::filesystem::remove(path);
-    return bytes;
-  }();
-  return image;
-}
-
-Bytes Slice(size_t offset, size_t bytes) {
-  const Bytes& image = DefaultImage();
-  return {image.begin() + static_cast<long>(offset), image.begin() + static_cast<long>(offset + bytes)};
-}
+// Bytes of the simulated handset's default NOR image.
+Bytes Slice(size_t offset, size_t bytes) { return HandsetSimImageSlice(offset, bytes); }
 
 Bytes Concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
-Bytes Pattern(size_t size, uint8_t seed) {
-  Bytes bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + seed);
-  return bytes;
-}
-
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(DefaultImage().size(), 16u * 1024 * 1024);
+    ASSERT_EQ(HandsetSimDefaultImage().size(), 16u * 1024 * 1024);
     sg_DownloadContext.v_ComPort = kPort;
-    WriteFileBytes("dwl87.spm", Pattern(kBootstrapBytes, 1));
+    WriteFileBytes("dwl87.spm", BytePattern(kBootstrapBytes, 1));
     std::filesystem::create_directory("handset");
   }
   void TearDown() override {
     sg_DownloadContext = saved_;
-    ::unsetenv(("DUMPER_COM" + std::to_string(kPort)).c_str());
     ClearStopRequest();
   }
 
   // Starts the simulated handset with pacing off, its NAND files in "handset/".
   void StartHandset(std::vector<std::string> options = {}) {
     options.insert(options.end(), {"--no-pacing", "--nand-dir", dir.path() + "/handset"});
-    sim = std::make_unique<SimProcess>(kSim, options);
+    sim = std::make_unique<HandsetSim>(options);
     ASSERT_FALSE(sim->line().empty()) << "handset-sim did not start";
-    ::setenv(("DUMPER_COM" + std::to_string(kPort)).c_str(), sim->line().c_str(), 1);
+    com.emplace(kPort, sim->line());
   }
 
   DownloadResult DumpSectors(int32_t start, int32_t end) {
@@ -100,7 +77,8 @@ class EndToEnd : public ::testing::Test {
   DownloadContext saved_ = sg_DownloadContext;
   ScopedWorkDir dir;
   RecordingUi ui;
-  std::unique_ptr<SimProcess> sim;
+  std::unique_ptr<HandsetSim> sim;
+  std::optional<ScopedComPath> com;
 };
 
 const DownloadResult kOk{RESULT_OK, 0};
@@ -121,7 +99,7 @@ TEST_F(EndToEnd, DumpingTwiceAppends) {
 
 TEST_F(EndToEnd, CorruptedChecksumOnTheThirdBlockKeepsTwoBlocks) {
   StartHandset({"--bad-checksum-block", "2"});
-  const Bytes earlier = Pattern(100, 9);
+  const Bytes earlier = BytePattern(100, 9);
   WriteFileBytes("dump.txt", earlier);
   EXPECT_EQ(DumpSectors(0, 0), (DownloadResult{RESULT_COMMAND_ERROR, 19}));
   EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(earlier, Slice(0, 2 * kBlock)));
@@ -154,7 +132,7 @@ TEST_F(EndToEnd, EraseReportsTheFirstFailingSectorAndGoesOn) {
 }
 
 TEST_F(EndToEnd, NandFileByNumber) {
-  const Bytes melody = Pattern(1000, 3);
+  const Bytes melody = BytePattern(1000, 3);
   WriteFileBytes("handset/User_Melody01.txt", melody);
   StartHandset();
   ASSERT_EQ(RunOperation(OperationKind::NandFile), kOk);
@@ -165,7 +143,7 @@ TEST_F(EndToEnd, NandFileByNumber) {
 }
 
 TEST_F(EndToEnd, NandFileByPath) {
-  const Bytes sms = Pattern(3000, 5);
+  const Bytes sms = BytePattern(3000, 5);
   std::filesystem::create_directory("handset/user");
   WriteFileBytes("handset/user/sms.dat", sms);
   StartHandset();
@@ -176,8 +154,8 @@ TEST_F(EndToEnd, NandFileByPath) {
 }
 
 TEST_F(EndToEnd, NandAllDescribedFiles) {
-  const Bytes imei = Pattern(64, 7);
-  const Bytes book = Pattern(5000, 8);
+  const Bytes imei = BytePattern(64, 7);
+  const Bytes book = BytePattern(5000, 8);
   std::filesystem::create_directories("handset/sys");
   std::filesystem::create_directories("handset/user");
   WriteFileBytes("handset/sys/imei.dat", imei);
@@ -195,7 +173,7 @@ TEST_F(EndToEnd, NandAllDescribedFiles) {
 }
 
 TEST_F(EndToEnd, RefusedNandFileIsReportedWithItsCode) {
-  WriteFileBytes("handset/User_Melody01.txt", Pattern(10, 1));
+  WriteFileBytes("handset/User_Melody01.txt", BytePattern(10, 1));
   StartHandset({"--nand-status", "07"});
   EXPECT_EQ(RunOperation(OperationKind::NandFile), (DownloadResult{RESULT_COMMAND_ERROR, 26}));
   EXPECT_FALSE(FileExists("User_Melody01.txt"));
@@ -224,7 +202,7 @@ TEST_F(EndToEnd, LineDroppedMidDumpEndsTheRunWithAFailure) {
   EXPECT_EQ(dumped.size() % kBlock, 0u);
   EXPECT_LE(dumped.size(), 3 * kBlock);
   EXPECT_EQ(dumped, Slice(0, dumped.size()));
-  EXPECT_TRUE(sim->WaitForExit(SimProcess::kExitLimit));
+  EXPECT_TRUE(sim->WaitForExit(HandsetSim::kExitLimit));
 }
 
 TEST_F(EndToEnd, DumpFileOnAFullDiskIsAPcError) {

@@ -1,15 +1,18 @@
 // The handset-sim program over its pseudo-terminal: sessions, its link,
 // its options, pacing and the exchange log.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <signal.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/posix/any_baud.h"
 #include "sim/nor_flash.h"
+#include "support/handset_sim.h"
 #include "support/work_dir.h"
+#include "tests/sim/pc_port.h"
 #include "tests/sim/pc_side.h"
-#include "tests/sim/sim_program.h"
 
 using namespace simtest;
 
@@ -37,8 +40,7 @@ bool boot(PcPort& pc) {
 }
 
 bool fileHas(const std::string& path, const std::string& text) {
-  const Bytes bytes = ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end()).find(text) != std::string::npos;
+  return ReadFileText(path).find(text) != std::string::npos;
 }
 
 // True once the file holds `text`, within the bound.
@@ -53,9 +55,9 @@ bool awaitText(const std::string& path, const std::string& text) {
 
 TEST(Program, ServesOneSessionAfterAnotherThroughItsLink) {
   ScopedWorkDir dir;
-  SimProgram sim({"--no-pacing", "--link", dir.path() + "/COM4"});
-  ASSERT_EQ(sim.firstLine().rfind("/dev/", 0), 0u) << sim.firstLine();
-  EXPECT_EQ(std::filesystem::read_symlink("COM4"), sim.firstLine());
+  HandsetSim sim({"--no-pacing", "--link", dir.path() + "/COM4"});
+  ASSERT_EQ(sim.line().rfind("/dev/", 0), 0u) << sim.line();
+  EXPECT_EQ(std::filesystem::read_symlink("COM4"), sim.line());
 
   for (int session = 0; session < 3; ++session) {
     PcPort pc("COM4");
@@ -66,39 +68,39 @@ TEST(Program, ServesOneSessionAfterAnotherThroughItsLink) {
     pc.send({0xE8});
     EXPECT_EQ(pc.take(1), Bytes{0xC0});
   }
-  sim.stop();
-  ASSERT_TRUE(sim.waitExit(kWaitMs));
+  sim.Signal(SIGTERM);
+  ASSERT_TRUE(sim.WaitForExit(HandsetSim::kExitLimit));
   EXPECT_EQ(sim.exitCode(), 0);
   EXPECT_FALSE(std::filesystem::is_symlink("COM4")) << "the link goes with the program";
 }
 
 TEST(Program, SessionEndsWhenThePcClosesWithoutSwitchingOff) {
-  SimProgram sim({"--no-pacing"});
+  HandsetSim sim({"--no-pacing"});
   {
-    PcPort pc(sim.firstLine());
+    PcPort pc(sim.line());
     ASSERT_TRUE(boot(pc));
     pc.send(kSpeed8);
     ASSERT_EQ(pc.take(3), Bytes({0xC0, 0xC3, 0x00}));
   }
   // A new session starts at the boot rate with the boot ROM.
-  PcPort pc(sim.firstLine());
+  PcPort pc(sim.line());
   ASSERT_TRUE(boot(pc));
 }
 
 TEST(Program, OnceEndsWhenThePcClosesTheLine) {
-  SimProgram sim({"--no-pacing", "--once"});
+  HandsetSim sim({"--no-pacing", "--once"});
   {
-    PcPort pc(sim.firstLine());
+    PcPort pc(sim.line());
     ASSERT_TRUE(pc.awaitByte(0xBE));
   }
-  ASSERT_TRUE(sim.waitExit(kWaitMs));
+  ASSERT_TRUE(sim.WaitForExit(HandsetSim::kExitLimit));
   EXPECT_EQ(sim.exitCode(), 0);
 }
 
 TEST(Program, WritesTheDefaultImage) {
   ScopedWorkDir dir;
-  SimProgram sim({"--write-default-image", "image.bin"});
-  ASSERT_TRUE(sim.waitExit(kWaitMs));
+  HandsetSim sim({"--write-default-image", "image.bin"});
+  ASSERT_TRUE(sim.WaitForExit(HandsetSim::kExitLimit));
   EXPECT_EQ(sim.exitCode(), 0);
   EXPECT_EQ(ReadFileBytes("image.bin"), sim::DefaultNorImage());
 }
@@ -108,8 +110,8 @@ TEST(Program, ServesTheImageAndTheNandFolderItIsGiven) {
   WriteFileBytes("image.bin", {1, 2, 3, 4});
   std::filesystem::create_directory("nand");
   WriteFileBytes("nand/note.txt", {9, 8, 7});
-  SimProgram sim({"--no-pacing", "--image", "image.bin", "--nand-dir", "nand"});
-  PcPort pc(sim.firstLine());
+  HandsetSim sim({"--no-pacing", "--image", "image.bin", "--nand-dir", "nand"});
+  PcPort pc(sim.line());
   ASSERT_TRUE(boot(pc));
   pc.send(Concat({{0xE6}, ReadCommand(kBase + 2, 4)}));
   EXPECT_EQ(pc.take(10), Concat({{0xC0, 0xC7}, Block({3, 4, 0xFF, 0xFF})}));
@@ -128,20 +130,20 @@ TEST(Program, RefusesOptionsItCannotRead) {
       {"--noise", "-1"},
   };
   for (const auto& options : cases) {
-    SimProgram sim(options);
-    EXPECT_TRUE(sim.firstLine().empty()) << options[0];
-    ASSERT_TRUE(sim.waitExit(kWaitMs)) << options[0];
+    HandsetSim sim(options);
+    EXPECT_TRUE(sim.line().empty()) << options[0];
+    ASSERT_TRUE(sim.WaitForExit(HandsetSim::kExitLimit)) << options[0];
     EXPECT_NE(sim.exitCode(), 0) << options[0];
   }
 }
 
 TEST(Program, DroppedLineEndsTheProgramAfterTheWholeBlock) {
-  SimProgram sim({"--no-pacing", "--drop-after-block", "0"});
-  PcPort pc(sim.firstLine());
+  HandsetSim sim({"--no-pacing", "--drop-after-block", "0"});
+  PcPort pc(sim.line());
   ASSERT_TRUE(boot(pc));
   pc.send(Concat({{0xE6}, ReadCommand(kBase, 8192)}));
   EXPECT_EQ(pc.take(2 + 8192 + 4), Concat({{0xC0, 0xC7}, Block(imageBytes(0, 8192))}));
-  ASSERT_TRUE(sim.waitExit(kWaitMs));
+  ASSERT_TRUE(sim.WaitForExit(HandsetSim::kExitLimit));
   EXPECT_EQ(sim.exitCode(), 0);
   pollfd pfd{pc.fd(), POLLIN, 0};
   ASSERT_EQ(::poll(&pfd, 1, kWaitMs), 1);
@@ -150,8 +152,8 @@ TEST(Program, DroppedLineEndsTheProgramAfterTheWholeBlock) {
 
 TEST(Program, PacedExchangeChangesRateAndLogsWhereBytesWereLost) {
   ScopedWorkDir dir;
-  SimProgram sim({"--log"}, dir.path() + "/log.txt");
-  PcPort pc(sim.firstLine());
+  HandsetSim sim({"--log"}, dir.path() + "/log.txt");
+  PcPort pc(sim.line());
   ASSERT_TRUE(boot(pc));
   pc.send(kSpeed8);
   ASSERT_EQ(pc.take(3), Bytes({0xC0, 0xC3, 0x00}));

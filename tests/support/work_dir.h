@@ -20,6 +20,8 @@ class ScopedWorkDir {
 };
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+// The file's bytes as text; empty when it cannot be read.
+std::string ReadFileText(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteFileText(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);

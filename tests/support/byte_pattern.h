@@ -1,0 +1,13 @@
+// Test data whose bytes differ from one position to the next, so that a
+// byte lost, doubled or moved shows in a comparison.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+inline std::vector<uint8_t> BytePattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + seed);
+  return bytes;
+}
