@@ -1,6 +1,8 @@
 #include "cmd/nand_files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -348,6 +350,35 @@ TEST_F(NandFilesTest, UnwritableAllFilesOutputIsAFailure) {
   port.handset({0xC0, 0x00, 1, 2, 3, 4, 0x21}).handset(WithChecksum({1, 2, 3}));
   EXPECT_EQ(dwl11_11NandDumpAllFile(context), CMD_PC_WRITE_FAILED);
   EXPECT_TRUE(ui.intsWritten(dumper, MAIN_PROGRESS_1).empty());
+}
+
+// Only the sizes in the description tell where one file ends in
+// "TFS_Files.txt": a file whose write came out short is cut off again, so
+// that the file holds whole files only.
+TEST_F(NandFilesTest, ShortWriteOfADescribedFileKeepsOnlyTheWholeFilesBefore) {
+  WriteFileText("TFS_Files.txt", "old");
+  Describe({{"/a", 100}, {"/b", 100}});
+  const Bytes a = Pattern(100, 1);
+  const Bytes b = Pattern(100, 2);
+  port.handset({0xC0, 0x00}).expect(Request(0)).handset({1, 2, 3, 4, 0x21});
+  port.handset(WithChecksum(a)).expect(Request(1)).handset({1, 2, 3, 4, 0x21});
+  port.handset(WithChecksum(b));
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 3 + 100 + 40;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+  const int32_t status = dwl11_11NandDumpAllFile(context);
+
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(status, CMD_PC_WRITE_FAILED);
+  EXPECT_EQ(ReadFileBytes("TFS_Files.txt"), Concat({{'o', 'l', 'd'}, a}));
 }
 
 }  // namespace
