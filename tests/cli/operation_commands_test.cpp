@@ -19,7 +19,7 @@
 
 #include "cmd/nand_file_table.h"
 #include "ops/flash_map.h"
-#include "support/byte_pattern.h"
+#include "support/test_bytes.h"
 #include "support/handset_sim.h"
 #include "support/work_dir.h"
 #include "tests/cli/cli_process.h"
@@ -130,10 +130,7 @@ TEST_F(CliCommands, EraseAllLeavesTheLastTwoSmallSectors) {
   StartSim({});
   ASSERT_EQ(Run({"erase-nor", "--all"}), 0);
   ASSERT_EQ(Run({"dump-nor", "--start", "267", "--end", "268"}), 0);
-  Bytes expected(8192, 0xFF);
-  const Bytes kept = Slice(SectorOffset(268), 8192);
-  expected.insert(expected.end(), kept.begin(), kept.end());
-  EXPECT_EQ(ReadFileBytes("dump.txt"), expected);
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(Bytes(8192, 0xFF), Slice(SectorOffset(268), 8192)));
 }
 
 TEST_F(CliCommands, ASectorRangeIsErasedAndADumpAppends) {
@@ -141,10 +138,7 @@ TEST_F(CliCommands, ASectorRangeIsErasedAndADumpAppends) {
   ASSERT_EQ(Run({"erase-nor", "--start", "127", "--end", "127"}), 0);
   ASSERT_EQ(Run({"dump-nor", "--start", "127", "--end", "127"}), 0);
   ASSERT_EQ(Run({"dump-nor", "--start", "128", "--end", "128"}), 0);
-  Bytes expected(8192, 0xFF);
-  const Bytes next = Slice(SectorOffset(128), 8192);
-  expected.insert(expected.end(), next.begin(), next.end());
-  EXPECT_EQ(ReadFileBytes("dump.txt"), expected);
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(Bytes(8192, 0xFF), Slice(SectorOffset(128), 8192)));
 }
 
 TEST_F(CliCommands, ThePortIsFoundByItsComNameOrGivenAsADevice) {

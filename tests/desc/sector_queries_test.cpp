@@ -24,12 +24,16 @@ class SectorQueriesTest : public ::testing::Test {
   }
 };
 
+// A sector looked up by its start offset: the status, and the sector number
+// (0xEE, the value given in, when there is none).
+struct SectorAtCase {
+  uint32_t offset;
+  int32_t status;
+  uint8_t sector;
+};
+
 TEST_F(SectorQueriesTest, SectorAtOrAfterAnOffsetRoundsUpToTheNextBoundary) {
-  const struct {
-    uint32_t offset;
-    int32_t status;
-    uint8_t sector;
-  } cases[] = {
+  const SectorAtCase cases[] = {
       {0, 1, 0},      {1, 1, 1},      {8192, 1, 1},   {8193, 1, 2},      {16384, 1, 2},
       {49152, 1, 3},  {114687, 1, 4}, {114688, 1, 4}, {114689, 18, 0xEE}, {0xFFFFFFFF, 18, 0xEE},
   };
@@ -41,11 +45,7 @@ TEST_F(SectorQueriesTest, SectorAtOrAfterAnOffsetRoundsUpToTheNextBoundary) {
 }
 
 TEST_F(SectorQueriesTest, SectorExactlyAtAnOffsetMustBeginThere) {
-  const struct {
-    uint32_t offset;
-    int32_t status;
-    uint8_t sector;
-  } cases[] = {
+  const SectorAtCase cases[] = {
       {0, 1, 0}, {8192, 1, 1}, {16384, 1, 2}, {114688, 1, 4}, {8193, 18, 0xEE}, {114689, 18, 0xEE},
   };
   for (const auto& c : cases) {

@@ -16,7 +16,7 @@
 #include "ops/settings_check.h"
 #include "platform/fake/recording_ui.h"
 #include "platform/stop.h"
-#include "support/byte_pattern.h"
+#include "support/test_bytes.h"
 #include "support/handset_sim.h"
 #include "support/work_dir.h"
 
@@ -30,11 +30,6 @@ using Bytes = std::vector<uint8_t>;
 
 // Bytes of the simulated handset's default NOR image.
 Bytes Slice(size_t offset, size_t bytes) { return HandsetSimImageSlice(offset, bytes); }
-
-Bytes Concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class EndToEnd : public ::testing::Test {
  protected:

@@ -27,6 +27,16 @@ Bytes imageBytes(uint32_t offset, uint32_t count) {
   return bytes;
 }
 
+// Sends the read command for `count` flash bytes from `offset`; returns the
+// answer, as much of it as came within the bound.
+Bytes readFlash(PcPort& pc, uint32_t offset, uint32_t count) {
+  pc.send(Concat({{0xE6}, ReadCommand(kBase + offset, count)}));
+  return pc.take(2 + count + 4);
+}
+
+// A read's whole answer: both acknowledges, then the data with its checksum.
+Bytes readAnswer(const Bytes& data) { return Concat({{0xC0, 0xC7}, Block(data)}); }
+
 // Wakes the handset, boots it with a small bootstrap; true when it reported
 // and gave the default flash identity.
 bool boot(PcPort& pc) {
@@ -63,8 +73,7 @@ TEST(Program, ServesOneSessionAfterAnotherThroughItsLink) {
     PcPort pc("COM4");
     ASSERT_TRUE(pc.isOpen());
     ASSERT_TRUE(boot(pc)) << "session " << session;
-    pc.send(Concat({{0xE6}, ReadCommand(kBase + 0x123450, 64)}));
-    EXPECT_EQ(pc.take(2 + 64 + 4), Concat({{0xC0, 0xC7}, Block(imageBytes(0x123450, 64))}));
+    EXPECT_EQ(readFlash(pc, 0x123450, 64), readAnswer(imageBytes(0x123450, 64)));
     pc.send({0xE8});
     EXPECT_EQ(pc.take(1), Bytes{0xC0});
   }
@@ -113,8 +122,7 @@ TEST(Program, ServesTheImageAndTheNandFolderItIsGiven) {
   HandsetSim sim({"--no-pacing", "--image", "image.bin", "--nand-dir", "nand"});
   PcPort pc(sim.line());
   ASSERT_TRUE(boot(pc));
-  pc.send(Concat({{0xE6}, ReadCommand(kBase + 2, 4)}));
-  EXPECT_EQ(pc.take(10), Concat({{0xC0, 0xC7}, Block({3, 4, 0xFF, 0xFF})}));
+  EXPECT_EQ(readFlash(pc, 2, 4), readAnswer({3, 4, 0xFF, 0xFF}));
   pc.send({0xEE, 9});
   EXPECT_EQ(pc.take(2), Bytes({0xC0, 0x5A}));
   pc.send({'/', 'n', 'o', 't', 'e', '.', 't', 'x', 't'});
@@ -141,8 +149,7 @@ TEST(Program, DroppedLineEndsTheProgramAfterTheWholeBlock) {
   HandsetSim sim({"--no-pacing", "--drop-after-block", "0"});
   PcPort pc(sim.line());
   ASSERT_TRUE(boot(pc));
-  pc.send(Concat({{0xE6}, ReadCommand(kBase, 8192)}));
-  EXPECT_EQ(pc.take(2 + 8192 + 4), Concat({{0xC0, 0xC7}, Block(imageBytes(0, 8192))}));
+  EXPECT_EQ(readFlash(pc, 0, 8192), readAnswer(imageBytes(0, 8192)));
   ASSERT_TRUE(sim.WaitForExit(HandsetSim::kExitLimit));
   EXPECT_EQ(sim.exitCode(), 0);
   pollfd pfd{pc.fd(), POLLIN, 0};
@@ -164,8 +171,7 @@ TEST(Program, PacedExchangeChangesRateAndLogsWhereBytesWereLost) {
   ASSERT_TRUE(SetAnyBaud(pc.fd(), 302325));
   pc.send({0xE9});
   EXPECT_EQ(pc.take(1), Bytes{0xCA});
-  pc.send(Concat({{0xE6}, ReadCommand(kBase + 0x800000, 8192)}));
-  EXPECT_EQ(pc.take(2 + 8192 + 4), Concat({{0xC0, 0xC7}, Block(imageBytes(0x800000, 8192))}));
+  EXPECT_EQ(readFlash(pc, 0x800000, 8192), readAnswer(imageBytes(0x800000, 8192)));
   pc.send({0xE8});
   EXPECT_EQ(pc.take(1), Bytes{0xC0});
   pc.close();
