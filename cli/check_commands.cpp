@@ -52,15 +52,21 @@ int32_t LoadFrom(const std::string& file, const char* defaultName, int32_t (*loa
   return parse(bytes.data(), bytes.size());
 }
 
-void Refuse(const char* text) {
-  std::fprintf(stderr, "%s\n", text);
+// The operator's texts name the default file; a file named on the command
+// line is put in front so the technician knows which one was refused.
+void Refuse(const std::string& file, const char* defaultName, const char* text) {
+  if (file == defaultName) {
+    std::fprintf(stderr, "%s\n", text);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), text);
+  }
   throw CLI::RuntimeError(1);
 }
 
 void CheckFlash(const std::string& file) {
   const int32_t status = LoadFrom(file, kFlashDescriptionFileName, dwl10_100InitFlashDescription,
                                   ParseFlashDescription, FLASH_DESC_FILE_NOT_FOUND);
-  if (status != FLASH_DESC_OK) Refuse(FlashFileErrorText(status));
+  if (status != FLASH_DESC_OK) Refuse(file, kFlashDescriptionFileName, FlashFileErrorText(status));
 
   const FlashDescriptionTable& table = vg_FlashDescritpion;
   std::printf("%s: %d flash chip%s\n", file.c_str(), table.NbFlash, table.NbFlash == 1 ? "" : "s");
@@ -76,7 +82,7 @@ void CheckFlash(const std::string& file) {
 void CheckTfs(const std::string& file) {
   const int32_t status = LoadFrom(file, kTfsDescriptionFileName, dwl10_200InitTFSDescription,
                                   ParseTfsDescription, TFS_DESC_FILE_NOT_FOUND);
-  if (status != TFS_DESC_OK) Refuse(TfsFileErrorText(status));
+  if (status != TFS_DESC_OK) Refuse(file, kTfsDescriptionFileName, TfsFileErrorText(status));
 
   const TFSDescription& tfs = vg_TFSDescritpion;
   std::printf("%s: version %s\n", file.c_str(), Printable(tfs.Version, sizeof tfs.Version).c_str());
