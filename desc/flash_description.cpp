@@ -29,8 +29,6 @@ constexpr std::string_view kEndFlash = "END_FLASH";
 // 39 characters and its terminator.
 constexpr size_t kWorkBufferChars = 39;
 
-bool IsSkippedLineStart(uint8_t byte) { return byte == '#' || byte == '\r'; }
-
 // Reads "KEYWORD : value" into a name field, terminated.
 bool TakeName(TextScan& scan, std::string_view keyword, char (&field)[kFlashNameBytes]) {
   if (!AtKeyword(scan, keyword)) return false;
@@ -138,10 +136,7 @@ int32_t ParseFlashDescription(const uint8_t* data, size_t size) {
   table.FlashBaseAddress = kFlashBaseAddress;
   TextScan scan{data, size, 0};
   while (scan.pos < scan.size) {
-    if (IsSkippedLineStart(scan.data[scan.pos])) {
-      SkipThroughLf(scan);
-      continue;
-    }
+    if (SkipCommentOrEmptyLine(scan)) continue;
     const int32_t status = ParseFlashBlock(scan, table);
     if (status != FLASH_DESC_OK) return status;
   }

@@ -26,6 +26,14 @@ void SkipThroughLf(TextScan& scan) {
   Advance(scan, 1);
 }
 
+bool SkipCommentOrEmptyLine(TextScan& scan) {
+  if (scan.pos >= scan.size) return false;
+  const uint8_t first = scan.data[scan.pos];
+  if (first != '#' && first != '\r') return false;
+  SkipThroughLf(scan);
+  return true;
+}
+
 void Advance(TextScan& scan, size_t count) {
   scan.pos = (scan.pos >= scan.size || scan.size - scan.pos <= count) ? scan.size : scan.pos + count;
 }

@@ -19,6 +19,10 @@ bool AtKeyword(const TextScan& scan, std::string_view keyword);
 // Moves past the next LF, or to the end of the data when there is none.
 void SkipThroughLf(TextScan& scan);
 
+// Between blocks, a line that starts with "#" (a comment) or CR (an empty
+// line) is skipped through its LF. Returns true when a line was skipped.
+bool SkipCommentOrEmptyLine(TextScan& scan);
+
 // Moves by `count` bytes, stopping at the end of the data.
 void Advance(TextScan& scan, size_t count);
 

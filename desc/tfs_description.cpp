@@ -33,8 +33,6 @@ constexpr std::string_view kEndTfs = "END_TFS";
 constexpr size_t kWorkBufferChars = 19;
 constexpr uint8_t kUnusedByte = 0xFF;
 
-bool IsSkippedLineStart(uint8_t byte) { return byte == '#' || byte == '\r'; }
-
 bool TakeValueAfter(TextScan& scan, std::string_view keyword, std::string_view& value) {
   if (!AtKeyword(scan, keyword)) return false;
   Advance(scan, keyword.size());
@@ -158,10 +156,7 @@ int32_t ParseTfsDescription(const uint8_t* data, size_t size) {
   ReleaseTfsDescription();
   TextScan scan{data, size, 0};
   while (scan.pos < scan.size) {
-    if (IsSkippedLineStart(scan.data[scan.pos])) {
-      SkipThroughLf(scan);
-      continue;
-    }
+    if (SkipCommentOrEmptyLine(scan)) continue;
     const int32_t status = ParseTfsBlock(scan, record);
     if (status != TFS_DESC_OK) {
       // No reader may take a half-read list for the handset's files.
