@@ -5,7 +5,7 @@
 
 #include "app/callbacks.h"
 #include "desc/tfs_description.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "ops/run_operation.h"
 #include "platform/panels.h"
 #include "platform/ui.h"

@@ -36,6 +36,5 @@ inline constexpr int PANEL_OK = 2;
 
 // The bounds the sector controls accept: the NOR map's 270 sectors.
 inline constexpr int kFirstSector = 0;
-inline constexpr int kLastSector = 269;
 // The highest serial port number the port control accepts.
 inline constexpr int kMaxComPort = 256;

@@ -1,8 +1,9 @@
 // The erase panel: opening and closing it, the whole-flash / range choice and
 // the range it writes into the download context.
 #include "app/callbacks.h"
+#include "base/flash_map.h"
 #include "app/control_ids.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/panels.h"
 #include "platform/ui.h"
 
@@ -16,7 +17,6 @@ constexpr const char* kInvalidText = "Invalid value";
 
 // The whole flash: the last two 8 KiB sectors are never erased with it.
 constexpr int32_t kWholeFlashFirst = 0;
-constexpr int32_t kWholeFlashLast = 267;
 
 constexpr int kModeWholeFlash = 0;
 constexpr int kModeRange = 1;
@@ -36,9 +36,9 @@ void dimMainPanel(int dimmed) {
 void chooseWholeFlash(int panel) {
   for (int id : kRangeControls) SetCtrlAttribute(panel, id, ATTR_DIMMED, 1);
   sg_DownloadContext.v_EraseStartSector = kWholeFlashFirst;
-  sg_DownloadContext.v_EraseEndSector = kWholeFlashLast;
+  sg_DownloadContext.v_EraseEndSector = kWholeFlashLastSector;
   SetCtrlVal(panel, ERASE_START_SECTOR, kWholeFlashFirst);
-  SetCtrlVal(panel, ERASE_END_SECTOR, kWholeFlashLast);
+  SetCtrlVal(panel, ERASE_END_SECTOR, kWholeFlashLastSector);
 }
 
 // Sector range: the range last typed comes back, on screen and in the context.

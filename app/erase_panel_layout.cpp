@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 
 #include "app/control_ids.h"
+#include "base/flash_map.h"
 #include "app/panel_layouts.h"
 #include "platform/panels.h"
 #include "platform/qt/panel_builder.h"
 
 namespace {
 
-constexpr int kWholeFlashLast = 267;
 
 QGroupBox* norGroup(PanelBuilder& b) {
   auto* box = new QGroupBox(QStringLiteral("NOR flash"), b.window());
@@ -28,7 +28,7 @@ QGroupBox* norGroup(PanelBuilder& b) {
               0, "erase_select");
   QSpinBox* start = b.numeric(ERASE_START_SECTOR, kFirstSector, kLastSector, kFirstSector,
                               "erase_start");
-  QSpinBox* end = b.numeric(ERASE_END_SECTOR, kFirstSector, kLastSector, kWholeFlashLast,
+  QSpinBox* end = b.numeric(ERASE_END_SECTOR, kFirstSector, kLastSector, kWholeFlashLastSector,
                             "erase_end");
   for (QSpinBox* s : {start, end}) s->setMinimumWidth(80);
   auto* fromLabel = new QLabel(QStringLiteral("&From sector"), b.window());

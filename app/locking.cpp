@@ -2,7 +2,7 @@
 // acknowledgements that unlock them.
 #include "app/callbacks.h"
 #include "app/control_ids.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/panels.h"
 #include "platform/ui.h"
 

@@ -4,7 +4,7 @@
 #include "app/callbacks.h"
 #include "app/control_ids.h"
 #include "cmd/nand_file_table.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/panels.h"
 #include "platform/qt/engine.h"
 #include "platform/ui.h"

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/control_ids.h"
+#include "base/flash_map.h"
 #include "app/panel_layouts.h"
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"

@@ -11,7 +11,7 @@
 
 #include "app/control_ids.h"
 #include "app/panel_layouts.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/panels.h"
 #include "platform/qt/panel_builder.h"
 #include "report/result_messages.h"

@@ -8,7 +8,7 @@
 #include "cli/operation_runner.h"
 #include "cmd/nand_file_table.h"
 #include "desc/tfs_description.h"
-#include "ops/flash_map.h"
+#include "base/flash_map.h"
 #include "ops/settings_check.h"
 #include "platform/ui.h"
 #include "report/desc_messages.h"

@@ -4,7 +4,7 @@
 
 #include "cli/operation_commands.h"
 #include "cli/operation_runner.h"
-#include "ops/flash_map.h"
+#include "base/flash_map.h"
 #include "ops/settings_check.h"
 
 namespace {
@@ -12,7 +12,6 @@ namespace {
 // The erase panel's whole-flash choice stops short of the last two small
 // sectors, which it leaves as they are.
 constexpr int32_t kWholeFlashFirstSector = 0;
-constexpr int32_t kWholeFlashLastSector = 267;
 constexpr int32_t kEraseModeWholeFlash = 0;
 constexpr int32_t kEraseModeRange = 1;
 

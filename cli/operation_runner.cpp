@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cli/phase_timing.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "platform/stop.h"

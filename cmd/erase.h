@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ops/context.h"
+#include "base/context.h"
 
 inline constexpr uint8_t kCmdSectorErase = 0xE4;
 

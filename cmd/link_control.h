@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ops/context.h"
+#include "base/context.h"
 
 inline constexpr int kSpeedRows = 13;
 inline constexpr int kPcSpeeds = 9;

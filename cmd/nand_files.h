@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ops/context.h"
+#include "base/context.h"
 
 // Not a handset answer: the PC file could not be written whole. The
 // sequences report it as {RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED}.

@@ -1,8 +1,8 @@
 #include "desc/description_file.h"
 
+#include <cstdint>
 #include <cstdio>
 
-#include "link/spm_file.h"
 #include "platform/files.h"
 
 bool ReadDescriptionFile(const char* name, std::vector<uint8_t>& bytes) {
@@ -10,8 +10,9 @@ bool ReadDescriptionFile(const char* name, std::vector<uint8_t>& bytes) {
   if (probe == nullptr) return false;
   std::fclose(probe);
 
-  int32_t length = 0;
-  if (dwl12_2CalculateLengthOfFile(name, &length) != 1 || length < 0) return false;
+  long length = 0;
+  // A size over 2 GiB is refused as the 32-bit file helpers would refuse it.
+  if (GetFileInfo(name, &length) != 1 || length < 0 || length > INT32_MAX) return false;
   bytes.assign(static_cast<size_t>(length), 0);
   const long read = FileToArray(name, bytes.data(), bytes.size());
   if (read < 0) return false;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ops/context.h"
+#include "base/context.h"
 
 // Boot codes (kind RESULT_BOOT_ERROR).
 inline constexpr int32_t BOOT_WAKEUP_TIMEOUT = 4;

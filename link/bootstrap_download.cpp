@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "link/boot.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/serial.h"
 
 namespace {

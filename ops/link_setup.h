@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "cmd/link_control.h"
-#include "ops/context.h"
+#include "base/context.h"
 
 // Returns 1, or the status of the first set-up command that failed.
 inline int32_t PrepareLink(const DownloadContext& context) {

@@ -7,7 +7,7 @@
 #include "cmd/link_control.h"
 #include "cmd/read.h"
 #include "cmd/transfer_buffer.h"
-#include "ops/flash_map.h"
+#include "base/flash_map.h"
 #include "ops/link_setup.h"
 #include "ops/sequences.h"
 #include "ops/settings_check.h"

@@ -4,7 +4,7 @@
 
 #include "cmd/erase.h"
 #include "cmd/link_control.h"
-#include "ops/flash_map.h"
+#include "base/flash_map.h"
 #include "ops/link_setup.h"
 #include "ops/sequences.h"
 #include "ops/settings_check.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "ops/context.h"
+#include "base/context.h"
 
 enum class OperationKind {
   NorDump,       // the chosen NOR sectors into "dump.txt"

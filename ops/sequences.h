@@ -2,7 +2,7 @@
 // Each takes a copy of the context and returns how the operation ended.
 #pragma once
 
-#include "ops/context.h"
+#include "base/context.h"
 
 // NOR dump: GPIO and speed set-up, dump_flash, switch-off.
 DownloadResult dwl3_0Generic5087(DownloadContext context);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ops/flash_map.h"
+#include "base/flash_map.h"
 
 const char* SectorRangeProblem(int32_t start, int32_t end) {
   if (!IsValidSector(start)) return "The start sector must lie between 0 and 269.";

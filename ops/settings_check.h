@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ops/context.h"
+#include "base/context.h"
 
 // nullptr when start..end (inclusive) is a range of the NOR sector map,
 // else a sentence that tells the operator what is wrong.

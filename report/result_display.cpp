@@ -3,7 +3,7 @@
 #include <string>
 
 #include "link/boot.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/panels.h"
 #include "platform/ui.h"
 #include "report/desc_messages.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ops/context.h"
+#include "base/context.h"
 #include "report/desc_messages.h"
 
 const char* const kBootTimeoutText =

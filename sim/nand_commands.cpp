@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "cmd/nand_file_table.h"
 #include "sim/handset_model.h"
+#include "sim/nand_names.h"
 #include "sim/wire.h"
 
 namespace sim {
@@ -49,8 +49,8 @@ void HandsetModel::onNandSelector(Bytes& out) {
   std::string name = "no file";
   NandLookup file;
   file.status = kNandFileIdInvalid;
-  if (selector >= kFirstSelector && selector - kFirstSelector < kNandFileCount) {
-    name = DUMPFileNumber[selector - kFirstSelector];
+  if (selector >= kFirstSelector && selector - kFirstSelector < kNandNameCount) {
+    name = NandNameOfEntry(selector - kFirstSelector);
     file = nand_.find(name);
   }
   const uint8_t status = nandStatus(file.status);

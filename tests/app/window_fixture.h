@@ -21,7 +21,7 @@
 
 #include "app/callbacks.h"
 #include "app/control_ids.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/panels.h"
 #include "platform/qt/engine.h"
 #include "platform/qt/qt_ui.h"

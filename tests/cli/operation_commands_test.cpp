@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "cmd/nand_file_table.h"
-#include "ops/flash_map.h"
+#include "base/flash_map.h"
 #include "support/test_bytes.h"
 #include "support/handset_sim.h"
 #include "support/work_dir.h"

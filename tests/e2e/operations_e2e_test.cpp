@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "desc/tfs_description.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "ops/run_operation.h"
 #include "ops/settings_check.h"
 #include "platform/fake/recording_ui.h"

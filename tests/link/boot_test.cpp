@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/bootstrap_download.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/fake/recording_ui.h"
 #include "platform/fake/scripted_serial.h"
 #include "platform/panels.h"

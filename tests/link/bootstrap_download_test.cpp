@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "link/uart.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/fake/scripted_serial.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "ops/flash_map.h"
+#include "base/flash_map.h"
 #include "ops/sequences.h"
 #include "platform/panels.h"
 #include "tests/ops/sequence_fixture.h"

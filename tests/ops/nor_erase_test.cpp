@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ops/flash_map.h"
+#include "base/flash_map.h"
 #include "ops/sequences.h"
 #include "platform/panels.h"
 #include "tests/ops/sequence_fixture.h"

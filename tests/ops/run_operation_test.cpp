@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ops/context.h"
+#include "base/context.h"
 #include "ops/run_operation.h"
 #include "platform/fake/recording_ui.h"
 #include "platform/fake/scripted_serial.h"

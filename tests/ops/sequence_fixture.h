@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "link/uart.h"
-#include "ops/context.h"
+#include "base/context.h"
 #include "platform/fake/recording_ui.h"
 #include "platform/fake/scripted_serial.h"
 #include "platform/serial.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ops/context.h"
+#include "base/context.h"
 #include "report/desc_messages.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "ops/context.h"
+#include "base/context.h"
 #include "ops/run_operation.h"
 #include "platform/fake/recording_ui.h"
 #include "support/work_dir.h"

@@ -1,5 +1,5 @@
 // The download context's start-up values and the result record.
-#include "ops/context.h"
+#include "base/context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,3 @@
-#include "ops/context.h"
+#include "base/context.h"
 
 DownloadContext sg_DownloadContext;

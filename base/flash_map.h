@@ -8,6 +8,8 @@ inline constexpr uint32_t kFlashBase = 0x02000000;
 inline constexpr uint32_t kFlashBytes = 0x01000000;
 inline constexpr int32_t kSectorCount = 270;
 inline constexpr int32_t kLastSector = kSectorCount - 1;
+// "Whole flash" erases up to here: the last two small sectors are kept.
+inline constexpr int32_t kWholeFlashLastSector = 267;
 inline constexpr uint32_t kLargeSectorBytes = 65536;
 inline constexpr uint32_t kSmallSectorBytes = 8192;
 // The unit of every read and every file write of the NOR dump.
