@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "app/callbacks.h"
+#include "base/events.h"
 #include "desc/tfs_description.h"
 #include "base/context.h"
 #include "ops/run_operation.h"
 #include "platform/panels.h"
 #include "platform/ui.h"
+#include "report/panel_progress.h"
 #include "report/result_display.h"
 
 namespace {
@@ -23,24 +25,31 @@ constexpr int kNandPathBytes = sizeof(DownloadContext{}.v_NandPath);
 enum class Lock { Dumping, Erasing };
 
 void runAction(OperationKind what, Lock lock) {
-  if (lock == Lock::Dumping) {
-    LockDuringDumping();
-  } else {
-    LockDuringErasing();
-  }
-  ProcessSystemEvents();
+  // The main and erase panels' progress controls follow the operation's events.
+  PanelProgress progress;
+  OperationObserver* const previous = InstalledOperationObserver();
+  InstallOperationObserver(&progress);
 
-  v_PanelTurnOn = LoadPanel(0, kDumperUir, PANEL_TURN_ON);
-  DisplayPanel(v_PanelTurnOn);
-
-  DownloadResult result = BootForOperation(what);
-  const bool booted = result.kind == RESULT_OK;
-  if (booted) result = RunSequence(what, sg_DownloadContext);
-
-  dwl52_10DisplayResult(result.kind, result.code, 1);
-  // A boot that failed before the handset answered leaves the prompt up.
-  if (!booted) DiscardPanel(v_PanelTurnOn);
-  StopLink();
+  bool booted = false;
+  OperationHooks hooks;
+  hooks.beforeBoot = [lock] {
+    if (lock == Lock::Dumping) {
+      LockDuringDumping();
+    } else {
+      LockDuringErasing();
+    }
+    ProcessSystemEvents();
+    v_PanelTurnOn = LoadPanel(0, kDumperUir, PANEL_TURN_ON);
+    DisplayPanel(v_PanelTurnOn);
+  };
+  hooks.afterBoot = [&booted](const DownloadResult& boot) { booted = boot.kind == RESULT_OK; };
+  hooks.beforeStop = [&booted](const DownloadResult& result) {
+    dwl52_10DisplayResult(result.kind, result.code, 1);
+    // A boot that failed before the handset answered leaves the prompt up.
+    if (!booted) DiscardPanel(v_PanelTurnOn);
+  };
+  RunOperation(what, hooks);
+  InstallOperationObserver(previous);
 }
 
 // Common start of every action: only a commit, and never during another one.

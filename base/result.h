@@ -26,8 +26,10 @@ enum ResultKind : int32_t {
   RESULT_SECTOR_ACK_ERROR = 11,
   RESULT_BAD_CHECKSUM = 12,
   RESULT_DOWNLOAD_TIMEOUT = 13,
-  // The operator stopped the operation (Ctrl-C); no panel shows it.
+  // The operator stopped the operation (Ctrl-C, a signal, the window's Stop).
   RESULT_STOPPED = 100,
+  // The settings check refused the operation: nothing was sent.
+  RESULT_REFUSED = 101,
 };
 
 // Status of every step function: 1 is success, anything else a failure code.

@@ -8,7 +8,6 @@
 #include "cli/operation_runner.h"
 #include "cmd/nand_file_table.h"
 #include "desc/tfs_description.h"
-#include "base/flash_map.h"
 #include "ops/settings_check.h"
 #include "platform/ui.h"
 #include "report/desc_messages.h"
@@ -28,14 +27,7 @@ struct NandChoice {
 void DumpNor(const NorRange& range) {
   sg_DownloadContext.v_DumpStartSector = range.start;
   sg_DownloadContext.v_DumpEndSector = range.end;
-  ProgressPlan plan;
-  if (SectorRangeProblem(range.start, range.end) == nullptr) {
-    plan.source = ProgressPlan::Source::DumpOffset;
-    plan.firstOffset = SectorOffset(range.start);
-    plan.blockBytes = kBlockBytes;
-    plan.totalBytes = SectorOffset(range.end) + SectorBytes(range.end) - plan.firstOffset;
-  }
-  RunOperationCommand(OperationKind::NorDump, plan);
+  RunOperationCommand(OperationKind::NorDump);
 }
 
 int IndexOfName(const std::string& name) {
@@ -53,19 +45,17 @@ void DumpNandFile(const NandChoice& choice) {
                    std::to_string(kNandSelectableFiles - 1) + ".");
   }
   sg_DownloadContext.v_NandFileIndex = index;
-  RunOperationCommand(OperationKind::NandFile, ProgressPlan{});
+  RunOperationCommand(OperationKind::NandFile);
 }
 
 void DumpNandPath(const std::string& path) {
   if (const char* problem = NandPathProblem(path.c_str())) RefuseArgument(problem);
   StoreNandPath(sg_DownloadContext, path.c_str());
-  RunOperationCommand(OperationKind::NandPathFile, ProgressPlan{});
+  RunOperationCommand(OperationKind::NandPathFile);
 }
 
 void DumpNandAll() {
-  ProgressPlan plan;
-  plan.source = ProgressPlan::Source::Percent;
-  RunOperationCommand(OperationKind::NandAllFiles, plan, [] {
+  RunOperationCommand(OperationKind::NandAllFiles, [] {
     // A missing or faulty tfs.cfg is told, and the dump goes on with what
     // the failed load left, as the window does.
     const int32_t status = dwl10_200InitTFSDescription();

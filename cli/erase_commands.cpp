@@ -5,12 +5,9 @@
 #include "cli/operation_commands.h"
 #include "cli/operation_runner.h"
 #include "base/flash_map.h"
-#include "ops/settings_check.h"
 
 namespace {
 
-// The erase panel's whole-flash choice stops short of the last two small
-// sectors, which it leaves as they are.
 constexpr int32_t kWholeFlashFirstSector = 0;
 constexpr int32_t kEraseModeWholeFlash = 0;
 constexpr int32_t kEraseModeRange = 1;
@@ -23,20 +20,6 @@ struct EraseChoice {
   CLI::Option* endOption = nullptr;
 };
 
-ProgressPlan ErasePlan(int32_t first, int32_t last) {
-  ProgressPlan plan;
-  if (SectorRangeProblem(first, last) != nullptr) return plan;
-  plan.source = ProgressPlan::Source::EraseSector;
-  plan.firstSector = first;
-  uint64_t through = 0;
-  for (int32_t sector = first; sector <= last; ++sector) {
-    through += SectorBytes(sector);
-    plan.bytesThroughSector.push_back(through);
-  }
-  plan.totalBytes = through;
-  return plan;
-}
-
 void EraseNor(const EraseChoice& choice) {
   const bool range = choice.startOption->count() > 0 || choice.endOption->count() > 0;
   if (choice.all == range) RefuseArgument("Give either --start and --end, or --all.");
@@ -47,8 +30,7 @@ void EraseNor(const EraseChoice& choice) {
   context.v_EraseMode = choice.all ? kEraseModeWholeFlash : kEraseModeRange;
   context.v_EraseStartSector = choice.all ? kWholeFlashFirstSector : choice.start;
   context.v_EraseEndSector = choice.all ? kWholeFlashLastSector : choice.end;
-  RunOperationCommand(OperationKind::NorErase,
-                      ErasePlan(context.v_EraseStartSector, context.v_EraseEndSector));
+  RunOperationCommand(OperationKind::NorErase);
 }
 
 }  // namespace
@@ -66,5 +48,5 @@ void RegisterEraseCommands(CLI::App& app) {
   erase->callback([choice] { EraseNor(*choice); });
 
   CLI::App* format = app.add_subcommand("format-nand", "Erase the NAND file-system volume");
-  format->callback([] { RunOperationCommand(OperationKind::NandFormat, ProgressPlan{}); });
+  format->callback([] { RunOperationCommand(OperationKind::NandFormat); });
 }

@@ -3,18 +3,20 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cli/phase_timing.h"
 #include "base/context.h"
-#include "platform/panels.h"
+#include "base/events.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
+#include "platform/stop_signals.h"
+#include "platform/terminal_ui.h"
 #include "platform/ui.h"
 #include "report/result_messages.h"
+#include "report/terminal_progress.h"
 
 namespace {
 
@@ -23,23 +25,9 @@ constexpr int kHighestSpeedIndex = 8;
 constexpr const char* kStoppedText =
     "Stopped at the operator's request: the port is closed and what was written is kept.";
 
-void OnInterrupt(int) {
-  RequestStop();
-  // A second Ctrl-C ends the program at once.
-  std::signal(SIGINT, SIG_DFL);
-}
-
-void InstallInterruptHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-}
-
 int ExitStatusOf(const DownloadResult& result) {
   if (result.kind == RESULT_OK && result.code == 0) return kExitOk;
-  if (result.kind == RESULT_STOPPED) return kExitStopped;
+  if (result.kind == RESULT_STOPPED) return StopSignal() > 0 ? 128 + StopSignal() : kExitStopped;
   return kExitFailed;
 }
 
@@ -124,8 +112,7 @@ std::string ResultJson(int32_t kind, int32_t code, const std::string& message) {
          ", \"message\": \"" + escaped + "\"}";
 }
 
-void RunOperationCommand(OperationKind what, const ProgressPlan& plan,
-                         const std::function<void()>& beforeBoot) {
+void RunOperationCommand(OperationKind what, const std::function<void()>& beforeBoot) {
   const CliOptions& options = GlobalCliOptions();
   DownloadContext& context = sg_DownloadContext;
   context.v_ComPort = options.port;
@@ -139,43 +126,18 @@ void RunOperationCommand(OperationKind what, const ProgressPlan& plan,
   if (options.timing) InstallPhaseTiming();
 
   TerminalUi face(STDERR_FILENO, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+  TerminalProgress progress(face);
   InstallUiFace(&face);
-  dumper = LoadPanel(0, kDumperUir, PANEL_MAIN);
-  v_PanelErase = LoadPanel(0, kDumperUir, PANEL_ERASE);
-  face.Expect(plan);
-  ClearStopRequest();
-  InstallInterruptHandler();
+  InstallOperationObserver(&progress);
+  InstallStopSignals();
   if (beforeBoot) beforeBoot();
 
-  // No operation has started on the handset yet: Ctrl-C during the boot
-  // ends the wait at once.
-  bool booting = true;
-  face.SetEventHook([&] {
-    if (!booting || !StopRequested()) return;
-    booting = false;
-    StopLink();
-    face.Finish();
-    InstallUiFace(nullptr);
-    try {
-      Report({RESULT_STOPPED, 0});
-    } catch (const CLI::RuntimeError& stopped) {
-      std::exit(stopped.get_exit_code());
-    }
-  });
-
-  v_PanelTurnOn = LoadPanel(0, kDumperUir, PANEL_TURN_ON);
-  DisplayPanel(v_PanelTurnOn);
-  MarkBootStart();
-  DownloadResult result = BootForOperation(what);
-  MarkBootEnd();
-  booting = false;
-  DiscardPanel(v_PanelTurnOn);
-  if (result.kind == RESULT_OK) {
-    face.BeginOperation();
-    result = RunSequence(what, sg_DownloadContext);
-  }
-  StopLink();
+  OperationHooks hooks;
+  hooks.beforeBoot = [] { MarkBootStart(); };
+  hooks.afterBoot = [](const DownloadResult&) { MarkBootEnd(); };
+  const DownloadResult result = RunOperation(what, hooks);
   face.Finish();
+  InstallOperationObserver(nullptr);
   InstallUiFace(nullptr);
   Report(result);
 }

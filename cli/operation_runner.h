@@ -8,7 +8,6 @@
 #include <string>
 
 #include "ops/run_operation.h"
-#include "platform/terminal_ui.h"
 
 namespace CLI {
 class App;
@@ -18,6 +17,7 @@ class App;
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// A stop exits with 128 + the signal's number (130 for Ctrl-C).
 inline constexpr int kExitStopped = 130;
 
 struct CliOptions {
@@ -38,11 +38,10 @@ void RegisterGlobalOptions(CLI::App& app);
 [[noreturn]] void RefuseArgument(const std::string& why);
 
 // Runs `what` with sg_DownloadContext as the command has set it, showing its
-// progress by `plan`. `beforeBoot` runs once the terminal face is in place
+// progress on stderr. `beforeBoot` runs once the terminal face is in place
 // (the all-files dump loads tfs.cfg there). Ends the run with the result's
 // exit status unless it is kExitOk.
-void RunOperationCommand(OperationKind what, const ProgressPlan& plan,
-                         const std::function<void()>& beforeBoot = {});
+void RunOperationCommand(OperationKind what, const std::function<void()>& beforeBoot = {});
 
 // The --json object of a result.
 std::string ResultJson(int32_t kind, int32_t code, const std::string& message);

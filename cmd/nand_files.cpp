@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/events.h"
 #include "cmd/nand_file_table.h"
 #include "cmd/pc_file_name.h"
 #include "cmd/protocol.h"
@@ -12,7 +13,6 @@
 #include "cmd/transfer_buffer.h"
 #include "desc/tfs_description.h"
 #include "platform/files.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
 #include "platform/ui.h"
@@ -146,15 +146,29 @@ int32_t dwl11_11NandDumpAllFile(DownloadContext context) {
     // Ctrl-C ends the dump between files; the files written so far stay.
     if (k > 0 && StopRequested()) return CMD_STOPPED;
     const TFSFileEntry& file = tfs.Files[k];
+    const std::string name(file.Name, strnlen(file.Name, kTfsNameBytes));
+    const auto position = static_cast<int32_t>(k);
+    const NandFile begun{
+        .name = name, .position = position, .count = static_cast<int32_t>(count), .listed = true};
+    Announce(begun);
     ComWrt(port, file.Name, kTfsNameBytes);
     SendWord(port, static_cast<uint32_t>(file.Size));
     for (int i = 0; i < kAllFilesPreambleBytes; ++i) ReadReplyByte(port);  // not examined
     const uint8_t status = ReadReplyByte(port);
-    if (status != kFileFollows) return refusalCode(status);
+    if (status != kFileFollows) {
+      NandFile refused = begun;
+      refused.ended = true;
+      Announce(refused);
+      return refusalCode(status);
+    }
     const auto size = static_cast<uint32_t>(file.Size);
     const int32_t stored = receiveAndStore(port, size, size, kAllFilesPcName);
+    NandFile ended = begun;
+    ended.ended = true;
+    ended.ok = stored == 1;
+    ended.bytes = ended.ok ? size : 0;
+    Announce(ended);
     if (stored != 1) return stored;
-    ShowProgress(static_cast<int>(100.0 * (k + 1) / count));
   }
   return 1;
 }

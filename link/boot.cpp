@@ -1,12 +1,16 @@
 #include "link/boot.h"
 
+#include <cstdint>
 #include <vector>
 
+#include "base/events.h"
 #include "link/bootstrap_download.h"
 #include "link/spm_file.h"
 #include "link/uart.h"
+#include "platform/clock.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
+#include "platform/stop.h"
 #include "platform/ui.h"
 
 namespace {
@@ -20,6 +24,8 @@ constexpr uint8_t kGoAhead = 0x00;          // the PC lets the bootstrap go on
 constexpr uint8_t kFlashIdFollows = 0xC2;   // the flash identity follows
 // A read that timed out, as it shows when kept in a byte.
 constexpr uint8_t kTimeoutByte = static_cast<uint8_t>(kComTimeout);
+
+constexpr int64_t kMsPerSecond = 1000;
 
 // Composite code of a missing start report: base + skipped reads * 256 + last byte.
 constexpr int32_t kNoStartReportBase = 0x000A0000;
@@ -78,28 +84,45 @@ DownloadResult dwl1_0boot(DownloadContext& context) {
   }
 
   if (projectType != 0) ComSetEscape(port, kEscapeSetDtr);
+  Announce(WaitingForHandset{kBootTimeoutSeconds});
   // Whatever comes before the boot ROM's announcement is line noise of the
-  // switch-on; the wait ends with the announcement or a time-out.
+  // switch-on; the wait ends with the announcement, or once its time-out has
+  // passed since it began, however much noise keeps coming.
+  const int64_t wakeUpDeadline = ClockNowMs() + kBootTimeoutSeconds * kMsPerSecond;
   for (;;) {
+    if (StopRequested()) return {RESULT_BOOT_ERROR, BOOT_WAKEUP_TIMEOUT};
     context.v_BootAck = readByte(port);
     if (context.v_BootAck == kBootRomHello || context.v_BootAck == kTimeoutByte) break;
+    if (ClockNowMs() >= wakeUpDeadline) {
+      context.v_BootAck = kTimeoutByte;
+      break;
+    }
     // A stream of noise never makes the read wait, so the window is kept alive here.
     ProcessSystemEvents();
   }
   ComWrtByte(port, kBootRomAnswer);
   if (projectType != 0) ComSetEscape(port, kEscapeClearDtr);
   if (context.v_BootAck == kTimeoutByte) return {RESULT_BOOT_ERROR, BOOT_WAKEUP_TIMEOUT};
+  Announce(HandsetAnswered{});
 
   status = dwl1_1ConfigurationBootstrap(port, projectType, image.data(), length);
   if (status != 1) return {RESULT_BOOT_ERROR, status};
   status = dwl1_2BootCoherence(context.v_BootAck, projectType);
   if (status != 1) return {RESULT_BOOT_ERROR, status};
 
-  // The bootstrap reports once it runs; bytes before the report are skipped.
+  // The bootstrap reports once it runs; bytes before the report are skipped,
+  // for at most the time-out from the start of the wait.
+  const int64_t reportDeadline = ClockNowMs() + kBootTimeoutSeconds * kMsPerSecond;
   uint8_t last = readByte(port);
   uint8_t skipped = 0;
   if (last != kBootstrapHello) {
     do {
+      // Past the deadline only a stream of other bytes ends the wait here; a
+      // silent line is read once more, as it always was.
+      if (StopRequested() || (last != kTimeoutByte && ClockNowMs() >= reportDeadline)) {
+        last = kTimeoutByte;
+        break;
+      }
       ProcessSystemEvents();
       last = readByte(port);
       ++skipped;
@@ -120,5 +143,6 @@ DownloadResult dwl1_0boot(DownloadContext& context) {
 
   status = dwl1_3GetTypeFlash(context);
   if (status != 1) return {RESULT_BOOT_ERROR, status};
+  Announce(HandsetIdentified{context.v_FlashManufacturerId, context.v_FlashDeviceId});
   return {RESULT_OK, 0};
 }

@@ -4,6 +4,7 @@
 
 #include "link/boot.h"
 #include "base/context.h"
+#include "base/events.h"
 #include "platform/serial.h"
 
 namespace {
@@ -70,6 +71,8 @@ int32_t dwl1_1ConfigurationBootstrap(int32_t port, int32_t projectType, const ui
   if (projectType != 1 && projectType != 2) return BOOT_NO_CHIP_SELECT_CONFIG;
   // Type 1 carries the image in one data record, which cannot say more than 8192 bytes.
   if (projectType == 1 && length > kDataRecordMaxBytes) return BOOT_NO_CHIP_SELECT_CONFIG;
+  // The chip-select configuration is the one setting this step reads from the
+  // process-wide context: the step's signature has no room for it.
   sendChipSelectConfig(port, projectType, sg_DownloadContext.a_ChipSelectConfig);
   if (projectType == 2) {
     dwl1_50SetStartAddr(port, kType2PokeAddress);
@@ -81,6 +84,7 @@ int32_t dwl1_1ConfigurationBootstrap(int32_t port, int32_t projectType, const ui
     const uint32_t n = length - sent < kDataRecordMaxBytes ? length - sent : kDataRecordMaxBytes;
     dwl1_51DownloadBlock(port, image + sent, n);
     sent += n;
+    Announce(BootstrapSent{sent, length});
   }
   dwl1_50SetStartAddr(port, kLoadAddress);
   dwl1_52JumpToStartAddress(port);

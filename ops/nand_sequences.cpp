@@ -1,9 +1,13 @@
 // The NAND sequences: formatting the volume, and the three file dumps, each
 // inside the set-up and switch-off that every operation needs.
 #include <cstdint>
+#include <cstring>
+#include <string>
 
+#include "base/events.h"
 #include "cmd/erase.h"
 #include "cmd/link_control.h"
+#include "cmd/nand_file_table.h"
 #include "cmd/nand_files.h"
 #include "ops/link_setup.h"
 #include "ops/sequences.h"
@@ -29,13 +33,20 @@ DownloadResult TransferFailure(int32_t status) {
   return {RESULT_COMMAND_ERROR, status};
 }
 
-DownloadResult RunNandDump(const DownloadContext& context, NandTransfer transfer) {
+// `single` names the one file the transfer fetches; the all-files dump
+// announces each of its files itself.
+DownloadResult RunNandDump(const DownloadContext& context, NandTransfer transfer,
+                           const std::string& single = "") {
   const int32_t setUp = PrepareLink(context);
   if (setUp != STATUS_OK) return {RESULT_COMMAND_ERROR, setUp};
 
   // Ctrl-C before the transfer ends the sequence with nothing more sent.
   if (StopRequested()) return {RESULT_STOPPED, 0};
+  if (!single.empty()) Announce(NandFile{.name = single});
   const int32_t status = transfer(context);
+  if (!single.empty()) {
+    Announce(NandFile{.name = single, .ended = true, .ok = status == STATUS_OK});
+  }
   ProcessSystemEvents();
   if (status == CMD_STOPPED) return {RESULT_STOPPED, 0};
   // After a failed transfer the handset is still switched off, but the
@@ -75,11 +86,16 @@ int32_t NANDflash_erase(DownloadContext context, DownloadResult* outcome) {
 }
 
 DownloadResult Dump_NAND_Flash_File(DownloadContext context) {
-  return RunNandDump(context, &dwl11_10NandDumpFile);
+  const int32_t index = context.v_NandFileIndex;
+  const std::string name =
+      index >= 0 && index < kNandFileCount ? DUMPFileNumber[index] : std::to_string(index);
+  return RunNandDump(context, &dwl11_10NandDumpFile, name);
 }
 
 DownloadResult Dump_NAND_Flash_Flex_File(DownloadContext context) {
-  return RunNandDump(context, &dwl11_11NandDumpFlexFile);
+  const std::string path(context.v_NandPath,
+                         strnlen(context.v_NandPath, sizeof context.v_NandPath));
+  return RunNandDump(context, &dwl11_11NandDumpFlexFile, path.empty() ? "/" : path);
 }
 
 DownloadResult Dump_NAND_Flash_All_File(DownloadContext context) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/events.h"
 #include "cmd/link_control.h"
 #include "cmd/read.h"
 #include "cmd/transfer_buffer.h"
@@ -12,7 +13,6 @@
 #include "ops/sequences.h"
 #include "ops/settings_check.h"
 #include "platform/files.h"
-#include "platform/panels.h"
 #include "platform/stop.h"
 #include "platform/ui.h"
 
@@ -63,6 +63,7 @@ DownloadResult dump_flash(DownloadContext context) {
   const uint32_t count = (SectorOffset(end) + SectorBytes(end) - firstOffset) / kBlockBytes;
   uint32_t address = kFlashBase + firstOffset;
   uint8_t* buffer = TransferBuffer();
+  const uint64_t total = static_cast<uint64_t>(count) * kBlockBytes;
 
   for (uint32_t i = 0; i < count; ++i, address += kBlockBytes) {
     // Ctrl-C ends the dump between blocks; what was written stays.
@@ -71,8 +72,8 @@ DownloadResult dump_flash(DownloadContext context) {
     if (status != STATUS_OK) return {RESULT_COMMAND_ERROR, status};
     ProcessSystemEvents();
     if (!AppendBlock(buffer)) return {RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED};
-    SetCtrlVal(dumper, MAIN_FLASH_OFFSET, static_cast<int>(address - kFlashBase));
-    ShowProgress(static_cast<int>(100.0 * (i + 1) / count));
+    Announce(BlockRead{address - kFlashBase, kBlockBytes, static_cast<uint64_t>(i + 1) * kBlockBytes,
+                       total});
   }
   return {};
 }

@@ -4,6 +4,7 @@
 
 #include "cmd/erase.h"
 #include "cmd/link_control.h"
+#include "base/events.h"
 #include "base/flash_map.h"
 #include "ops/link_setup.h"
 #include "ops/sequences.h"
@@ -152,6 +153,8 @@ DownloadResult flash_erase(DownloadContext context) {
       SectorRangeProblem(start, end) == nullptr ? PlanFor(RegionOf(start), RegionOf(end)) : nullptr;
   if (plan != nullptr) {
     uint32_t address = kFlashBase + SectorOffset(start);
+    const uint64_t total = SectorOffset(end) + SectorBytes(end) - SectorOffset(start);
+    uint64_t done = 0;
     int32_t sector = start;
     for (int region = plan->from; region <= plan->to; ++region) {
       const RunTexts& texts = plan->runs[region - plan->from];
@@ -160,10 +163,14 @@ DownloadResult flash_erase(DownloadContext context) {
         // Ctrl-C ends the erase between sectors, with nothing more sent.
         if (StopRequested()) return {RESULT_STOPPED, 0};
         const uint32_t size = SectorBytes(sector);
+        const uint32_t offset = address - kFlashBase;
+        Announce(SectorErase{sector, offset, size, SectorState::Erasing, done, total});
         const int32_t outcome = EraseSector(address, size, texts, port);
         if (firstFailure == STATUS_OK) firstFailure = outcome;
-        SetCtrlVal(v_PanelErase, ERASE_FLASH_OFFSET, static_cast<int>(address - kFlashBase));
-        SetCtrlVal(v_PanelErase, ERASE_CURRENT_SECTOR, sector);
+        done += size;
+        Announce(SectorErase{sector, offset, size,
+                             outcome == STATUS_OK ? SectorState::Erased : SectorState::Failed, done,
+                             total});
         // Without a line every further sector would only raise its pop-ups.
         if (firstFailure != STATUS_OK && ComPortFailed(port)) {
           return {RESULT_COMMAND_ERROR, firstFailure};

@@ -1,9 +1,11 @@
 #include "ops/run_operation.h"
 
+#include "base/events.h"
 #include "link/boot.h"
 #include "link/uart.h"
 #include "ops/sequences.h"
 #include "ops/settings_check.h"
+#include "platform/stop.h"
 #include "platform/ui.h"
 
 namespace {
@@ -15,17 +17,25 @@ int32_t OperationKindValue(OperationKind what) {
   return (what == OperationKind::NorErase || what == OperationKind::NandFormat) ? 1 : 0;
 }
 
-const char* OperationProblem(OperationKind what, const DownloadContext& context) {
+namespace {
+
+// The settings no sequence may see: a sector range outside the map or reversed.
+const char* RangeProblem(OperationKind what, const DownloadContext& context) {
   switch (what) {
     case OperationKind::NorDump:
       return SectorRangeProblem(context.v_DumpStartSector, context.v_DumpEndSector);
     case OperationKind::NorErase:
       return SectorRangeProblem(context.v_EraseStartSector, context.v_EraseEndSector);
-    case OperationKind::NandPathFile:
-      return NandPathProblem(context.v_NandPath);
     default:
       return nullptr;
   }
+}
+
+}  // namespace
+
+const char* OperationProblem(OperationKind what, const DownloadContext& context) {
+  if (what == OperationKind::NandPathFile) return NandPathProblem(context.v_NandPath);
+  return RangeProblem(what, context);
 }
 
 DownloadResult BootForOperation(OperationKind what) {
@@ -53,9 +63,21 @@ DownloadResult RunSequence(OperationKind what, DownloadContext context) {
 
 void StopLink() { dwl12_1UartStop(sg_DownloadContext.v_ComPort); }
 
-DownloadResult RunOperation(OperationKind what) {
+DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks) {
+  ClearStopRequest();
+  if (RangeProblem(what, sg_DownloadContext) != nullptr) {
+    const DownloadResult refused{RESULT_REFUSED, 0};
+    Announce(OperationFinished{refused});
+    return refused;
+  }
+  if (hooks.beforeBoot) hooks.beforeBoot();
   DownloadResult result = BootForOperation(what);
+  if (hooks.afterBoot) hooks.afterBoot(result);
   if (result.kind == RESULT_OK) result = RunSequence(what, sg_DownloadContext);
+  // A stop makes the waits give up at once; what failed then is the stop.
+  if (result.kind != RESULT_OK && StopRequested()) result = {RESULT_STOPPED, 0};
+  Announce(OperationFinished{result});
+  if (hooks.beforeStop) hooks.beforeStop(result);
   StopLink();
   return result;
 }

@@ -1,13 +1,12 @@
-// One whole operation as an action runs it: the boot with the global
-// context, the operation's sequence on a copy of it when the boot succeeded,
-// and the port closed on every path.
-//
-// The window wraps its locks, the switch-on prompt and the result panels
-// around the pieces; the command-line tool calls RunOperation. Nothing here
-// prints: the result record says how the operation ended.
+// The one way an operation runs, for the window, the command-line tool and
+// the tests alike: the settings check, the boot with the global context, the
+// operation's sequence on a copy of it when the boot succeeded, and the port
+// closed with DTR low on every path. Nothing here prints: the result record
+// says how the operation ended, and the operation events say what happened.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "base/context.h"
 
@@ -29,6 +28,17 @@ int32_t OperationKindValue(OperationKind what);
 // it and do not boot.
 const char* OperationProblem(OperationKind what, const DownloadContext& context);
 
+// Where a front end wraps its own steps around the run.
+struct OperationHooks {
+  // Before the port opens (the window locks its panels and asks for the handset).
+  std::function<void()> beforeBoot;
+  // Once the boot has ended, whatever its result.
+  std::function<void(const DownloadResult& boot)> afterBoot;
+  // Once the operation has ended, while the port is still open (the window
+  // shows its result panel here).
+  std::function<void(const DownloadResult& result)> beforeStop;
+};
+
 // Marks the operation in sg_DownloadContext and boots the handset with it.
 // Leaves the port open whatever the result.
 DownloadResult BootForOperation(OperationKind what);
@@ -41,7 +51,10 @@ DownloadResult RunSequence(OperationKind what, DownloadContext context);
 // Closes the handset's port with DTR low.
 void StopLink();
 
-// The boot, the sequence when the boot succeeded, and StopLink on every path.
-// The all-files dump sends the description loaded last: the caller loads
-// "tfs.cfg" first and reports a failed load its own way.
-DownloadResult RunOperation(OperationKind what);
+// The whole operation on sg_DownloadContext. A sector range outside the map
+// or reversed gives {RESULT_REFUSED, 0} with nothing sent (a handset path is
+// the command's to refuse, as the window expects). An operation that
+// failed after a stop request gives {RESULT_STOPPED, 0}. The all-files dump
+// sends the description loaded last: the caller loads "tfs.cfg" first and
+// reports a failed load its own way.
+DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks = {});

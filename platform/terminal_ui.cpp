@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/panels.h"
 
 namespace {
 
@@ -23,8 +22,6 @@ constexpr int kMinBarCells = 10;
 constexpr int kUsualBytesTailChars = 52;
 constexpr int kUsualSectorChars = 12;
 constexpr const char* kClearLine = "\r\033[K";
-constexpr const char* kSwitchOnPrompt =
-    "Waiting for the handset: connect it switched off, then switch it on.";
 
 constexpr double kKiB = 1024.0;
 constexpr double kMiB = 1024.0 * 1024.0;
@@ -104,19 +101,31 @@ std::string ProgressLine(const ProgressState& state, int width) {
 
 TerminalUi::TerminalUi(int errFd, bool showProgress) : fd_(errFd), show_(showProgress) {}
 
-void TerminalUi::Expect(const ProgressPlan& plan) {
-  plan_ = plan;
-  state_ = ProgressState{};
-  state_.totalBytes = plan.source == ProgressPlan::Source::Percent ? 0 : plan.totalBytes;
-  startMs_ = -1;
-  lastDrawMs_ = -1;
+void TerminalUi::ShowPrompt(const std::string& text) {
+  if (!show_) return;
+  ClearLine();
+  Write(text);
+  lineOnScreen_ = true;
 }
 
-void TerminalUi::BeginOperation() { startMs_ = ClockNowMs(); }
+void TerminalUi::ClearPrompt() { ClearLine(); }
+
+void TerminalUi::ShowProgress(const ProgressState& state, bool force) {
+  last_ = state;
+  drawn_ = false;
+  if (!show_) return;
+  const int64_t now = ClockNowMs();
+  if (!force && lastDrawMs_ >= 0 && now - lastDrawMs_ < kRedrawIntervalMs) return;
+  lastDrawMs_ = now;
+  Write(kClearLine + ProgressLine(state, Columns(fd_) - 1));
+  lineOnScreen_ = true;
+  drawn_ = true;
+}
 
 void TerminalUi::Finish() {
   if (!lineOnScreen_) return;
-  if (startMs_ >= 0) Update(ClockNowMs(), true);
+  // The last state is always shown, so the bar never ends short of its end.
+  if (!drawn_) ShowProgress(last_, true);
   Write("\n");
   lineOnScreen_ = false;
 }
@@ -141,81 +150,19 @@ void TerminalUi::ClearLine() {
   lineOnScreen_ = false;
 }
 
-void TerminalUi::Update(int64_t now, bool force) {
-  if (!show_ || plan_.source == ProgressPlan::Source::None) return;
-  if (!force && lastDrawMs_ >= 0 && now - lastDrawMs_ < kRedrawIntervalMs) return;
-  lastDrawMs_ = now;
-  state_.elapsedSeconds = static_cast<double>(now - startMs_) / 1000.0;
-  Write(kClearLine + ProgressLine(state_, Columns(fd_) - 1));
-  lineOnScreen_ = true;
+int TerminalUi::LoadPanel(int /*parent*/, const char* /*file*/, int /*resource*/) {
+  return nextHandle_++;
 }
 
-bool TerminalUi::IsPanel(int panel, int resource) const {
-  const auto it = resources_.find(panel);
-  return it != resources_.end() && it->second == resource;
-}
-
-int TerminalUi::LoadPanel(int /*parent*/, const char* file, int resource) {
-  const int handle = nextHandle_++;
-  const bool dumperUir = file != nullptr && std::strcmp(file, kDumperUir) == 0;
-  resources_[handle] = dumperUir ? resource : -resource;
-  return handle;
-}
-
-int TerminalUi::DisplayPanel(int panel) {
-  if (show_ && IsPanel(panel, PANEL_TURN_ON)) {
-    ClearLine();
-    Write(kSwitchOnPrompt);
-    lineOnScreen_ = true;
-  }
-  return 0;
-}
-
-int TerminalUi::DiscardPanel(int panel) {
-  if (IsPanel(panel, PANEL_TURN_ON)) ClearLine();
-  resources_.erase(panel);
-  return 0;
-}
+int TerminalUi::DisplayPanel(int /*panel*/) { return 0; }
+int TerminalUi::DiscardPanel(int /*panel*/) { return 0; }
 
 int TerminalUi::LoadMenuBar(int /*panel*/, const char* /*file*/, int /*resource*/) {
   return nextHandle_++;
 }
 int TerminalUi::DiscardMenuBar(int /*menuBar*/) { return 0; }
 
-int TerminalUi::SetCtrlValInt(int panel, int control, int value) {
-  using Source = ProgressPlan::Source;
-  const bool mainPanel = IsPanel(panel, PANEL_MAIN);
-  const bool erasePanel = IsPanel(panel, PANEL_ERASE);
-  bool changed = false;
-  if (mainPanel && control == MAIN_PROGRESS_1) {
-    state_.percent = value;
-    changed = true;
-  } else if (mainPanel && control == MAIN_FLASH_OFFSET && plan_.source == Source::DumpOffset) {
-    const uint64_t done =
-        static_cast<uint64_t>(static_cast<uint32_t>(value) - plan_.firstOffset) + plan_.blockBytes;
-    // The percentage follows at once; the bar is drawn with it.
-    state_.doneBytes = std::min(done, plan_.totalBytes);
-  } else if (erasePanel && control == ERASE_CURRENT_SECTOR && plan_.source == Source::EraseSector) {
-    state_.sector = value;
-    const int64_t i = static_cast<int64_t>(value) - plan_.firstSector;
-    if (i >= 0 && i < static_cast<int64_t>(plan_.bytesThroughSector.size())) {
-      state_.doneBytes = plan_.bytesThroughSector[static_cast<size_t>(i)];
-      state_.percent = plan_.totalBytes == 0
-                           ? 100
-                           : static_cast<int>(100.0 * static_cast<double>(state_.doneBytes) /
-                                              static_cast<double>(plan_.totalBytes));
-    }
-    changed = true;
-  }
-  if (!changed) return 0;
-  const int64_t now = ClockNowMs();
-  if (startMs_ < 0) startMs_ = now;  // no BeginOperation: time from the first step
-  // The last step is always drawn, so the bar never ends short of its end.
-  const bool last = state_.percent >= 100 ||
-                    (state_.totalBytes > 0 && state_.doneBytes >= state_.totalBytes);
-  Update(now, last);
-  return 0;
-}
+int TerminalUi::SetCtrlValInt(int /*panel*/, int /*control*/, int /*value*/) { return 0; }
 
 int TerminalUi::SetCtrlValText(int /*panel*/, int /*control*/, const char* /*text*/) { return 0; }
 int TerminalUi::GetCtrlValInt(int /*panel*/, int /*control*/, int* value) {
@@ -235,6 +182,7 @@ int TerminalUi::MessagePopup(const char* title, const char* message) {
   Write(std::string(title != nullptr ? title : "") + ": " + (message != nullptr ? message : "") +
         "\n");
   lastDrawMs_ = -1;  // the bar comes back at the next step
+  drawn_ = false;
   return 0;
 }
 

@@ -1,34 +1,14 @@
-// The terminal face of the command-line tool: the progress controls that the
-// operations write become a progress bar on stderr, the pop-ups become
-// "ERROR: <text>" lines, and the event pump does next to nothing.
+// The terminal face of the command-line tool: the pop-ups become
+// "ERROR: <text>" lines on stderr, a progress bar and the switch-on prompt
+// share one line that each redraw replaces, and the event pump does next to
+// nothing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "platform/ui.h"
-
-// How the control writes of one operation turn into bytes done.
-struct ProgressPlan {
-  enum class Source {
-    None,         // no progress is shown
-    DumpOffset,   // the main panel's flash offset: one block written at that offset
-    EraseSector,  // the erase panel's current sector: that sector erased
-    Percent,      // only the main panel's percentage
-  };
-  Source source = Source::None;
-  uint64_t totalBytes = 0;
-  // DumpOffset: the offset of the first block, and the bytes of each block.
-  uint32_t firstOffset = 0;
-  uint32_t blockBytes = 0;
-  // EraseSector: the first sector, and the bytes erased once sector
-  // firstSector + i is done.
-  int32_t firstSector = 0;
-  std::vector<uint64_t> bytesThroughSector;
-};
 
 // One look at a running operation.
 struct ProgressState {
@@ -47,13 +27,14 @@ std::string ProgressLine(const ProgressState& state, int width);
 class TerminalUi final : public UiFace {
  public:
   // Writes to the descriptor `errFd`. With `showProgress` false the bar and
-  // the switch-on prompt are left out; the pop-up lines always come.
+  // the prompt are left out; the pop-up lines always come.
   TerminalUi(int errFd, bool showProgress);
 
-  // The operation that runs next, and how its progress is read.
-  void Expect(const ProgressPlan& plan);
-  // The handset has booted: rate and time left count from here.
-  void BeginOperation();
+  // A line that stands until the next bar, pop-up or ClearPrompt.
+  void ShowPrompt(const std::string& text);
+  void ClearPrompt();
+  // Draws the bar for `state`, at most every so often unless `force`.
+  void ShowProgress(const ProgressState& state, bool force);
   // Ends the progress line, if one is on screen.
   void Finish();
   // Runs at every event pump (twice per block and in every wait slice), so
@@ -78,16 +59,12 @@ class TerminalUi final : public UiFace {
  private:
   void Write(const std::string& text);
   void ClearLine();
-  void Update(int64_t now, bool force);
-  bool IsPanel(int panel, int resource) const;
 
   int fd_;
   bool show_;
   int nextHandle_ = 1;
-  std::map<int, int> resources_;  // dumper.uir panel resource of each handle
-  ProgressPlan plan_;
-  ProgressState state_;
-  int64_t startMs_ = -1;
+  ProgressState last_;
+  bool drawn_ = false;
   int64_t lastDrawMs_ = -1;
   bool lineOnScreen_ = false;
   std::function<void()> hook_;

@@ -11,6 +11,8 @@
 #include "cmd/transfer_buffer.h"
 #include "desc/tfs_description.h"
 #include "platform/fake/recording_ui.h"
+#include "report/panel_progress.h"
+#include "support/listening.h"
 #include "platform/panels.h"
 #include "support/work_dir.h"
 
@@ -58,6 +60,7 @@ class NandFilesTest : public ::testing::Test {
   ScopedWorkDir dir;
   ScriptedPort port;
   RecordingUi ui;
+  Listening<PanelProgress> panelProgress;
   DownloadContext context;
   TFSDescription saved{};
   std::vector<TFSFileEntry> entries;

@@ -226,6 +226,7 @@ TEST(NorEraseLineLostTest, EndsAfterTheSectorTheLineWasLostOn) {
   ScopedWorkDir dir;
   ScriptedPort port;
   RecordingUi ui;
+  Listening<PanelProgress> panelProgress;
   DownloadContext context;
   ASSERT_EQ(dwl12_0UartInit(context.v_ComPort, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
   port.expect({0xE0}).handset({0xC0}).expect({0x80, 0xFF, 0xFD, 0x02, 0x7C}).handset({0xC3, 0x00});

@@ -15,6 +15,8 @@
 #include "platform/fake/scripted_serial.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
+#include "report/panel_progress.h"
+#include "support/listening.h"
 #include "support/work_dir.h"
 #include "tests/ops/bootstrap_model.h"
 
@@ -42,5 +44,6 @@ class SequenceTest : public ::testing::Test {
   ScriptedPort port;
   BootstrapModel handset{port};
   RecordingUi ui;
+  Listening<PanelProgress> panelProgress;
   DownloadContext context;
 };

@@ -1,14 +1,14 @@
-// The terminal face: the progress line's text, and how the operations'
-// control writes and pop-ups come out on the descriptor it writes to.
+// The terminal face: the progress line's text, and how the bar, the prompt
+// and the pop-ups come out on the descriptor it writes to.
 #include "platform/terminal_ui.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
-#include "platform/panels.h"
 #include "platform/ui.h"
 
 namespace {
@@ -60,12 +60,10 @@ TEST(ProgressLine, ShowsBarPercentBytesRateAndTimeLeft) {
   }
 }
 
-// The face writing into a pipe, with the panels the command-line tool loads.
+// The face writing into a pipe.
 class TerminalFace : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(::pipe2(pipe_, O_NONBLOCK), 0);
-  }
+  void SetUp() override { ASSERT_EQ(::pipe2(pipe_, O_NONBLOCK), 0); }
   void TearDown() override {
     InstallUiFace(nullptr);
     ::close(pipe_[0]);
@@ -75,8 +73,6 @@ class TerminalFace : public ::testing::Test {
   TerminalUi& Face(bool showProgress) {
     face_ = std::make_unique<TerminalUi>(pipe_[1], showProgress);
     InstallUiFace(face_.get());
-    mainPanel_ = LoadPanel(0, kDumperUir, PANEL_MAIN);
-    erasePanel_ = LoadPanel(0, kDumperUir, PANEL_ERASE);
     return *face_;
   }
 
@@ -87,77 +83,13 @@ class TerminalFace : public ::testing::Test {
     return text;
   }
 
-  // Writes the controls as the NOR dump does after block i of `count`.
-  void DumpStep(uint32_t offset, int i, int count) {
-    SetCtrlVal(mainPanel_, MAIN_FLASH_OFFSET, static_cast<int>(offset));
-    ShowProgressOn(100 * (i + 1) / count);
-  }
-  void ShowProgressOn(int percent) {
-    SetCtrlVal(mainPanel_, MAIN_PROGRESS_1, percent);
-    SetCtrlVal(mainPanel_, MAIN_PROGRESS_2, percent);
-  }
-
   int pipe_[2] = {-1, -1};
   std::unique_ptr<TerminalUi> face_;
-  int mainPanel_ = 0;
-  int erasePanel_ = 0;
 };
-
-TEST_F(TerminalFace, DumpProgressCountsBlocksFromTheFirstOffset) {
-  TerminalUi& face = Face(true);
-  ProgressPlan plan;
-  plan.source = ProgressPlan::Source::DumpOffset;
-  plan.firstOffset = 0x7F0000;
-  plan.blockBytes = 8192;
-  plan.totalBytes = 4 * 8192;
-  face.Expect(plan);
-  face.BeginOperation();
-  for (int i = 0; i < 4; ++i) DumpStep(0x7F0000 + static_cast<uint32_t>(i) * 8192, i, 4);
-  face.Finish();
-  const std::string out = Output();
-  // The last step is drawn whatever the redraw interval, and the line ends.
-  EXPECT_NE(out.find("100%  32 KiB of 32 KiB"), std::string::npos) << out;
-  EXPECT_EQ(out.back(), '\n');
-}
-
-TEST_F(TerminalFace, EraseProgressFollowsTheCurrentSector) {
-  TerminalUi& face = Face(true);
-  ProgressPlan plan;
-  plan.source = ProgressPlan::Source::EraseSector;
-  plan.firstSector = 126;
-  plan.bytesThroughSector = {65536, 65536 + 8192};
-  plan.totalBytes = 65536 + 8192;
-  face.Expect(plan);
-  SetCtrlVal(erasePanel_, ERASE_FLASH_OFFSET, 0x7E0000);
-  SetCtrlVal(erasePanel_, ERASE_CURRENT_SECTOR, 126);
-  SetCtrlVal(erasePanel_, ERASE_FLASH_OFFSET, 0x7F0000);
-  SetCtrlVal(erasePanel_, ERASE_CURRENT_SECTOR, 127);
-  const std::string out = Output();
-  EXPECT_NE(out.find(" 88%  64 KiB of 72 KiB"), std::string::npos) << out;
-  EXPECT_NE(out.find("100%  72 KiB of 72 KiB"), std::string::npos) << out;
-  EXPECT_NE(out.find("sector 127"), std::string::npos) << out;
-}
-
-TEST_F(TerminalFace, TheMainPanelsOffsetIsNotTheEraseSector) {
-  // Control 8 is the flash offset on the main panel and the current sector
-  // on the erase panel; only the erase panel's counts for an erase.
-  TerminalUi& face = Face(true);
-  ProgressPlan plan;
-  plan.source = ProgressPlan::Source::EraseSector;
-  plan.firstSector = 0;
-  plan.bytesThroughSector = {65536, 131072};
-  plan.totalBytes = 131072;
-  face.Expect(plan);
-  SetCtrlVal(mainPanel_, MAIN_FLASH_OFFSET, 1);
-  EXPECT_EQ(Output(), "");
-}
 
 TEST_F(TerminalFace, PopupsBecomeErrorLinesThatClearTheBar) {
   TerminalUi& face = Face(true);
-  ProgressPlan plan;
-  plan.source = ProgressPlan::Source::Percent;
-  face.Expect(plan);
-  ShowProgressOn(100);
+  face.ShowProgress(ProgressState{100, 0, 0, 1.0, -1}, true);
   MessagePopup("ERROR", "flash clear error9");
   const std::string out = Output();
   EXPECT_NE(out.find("\r\033[KERROR: flash clear error9\n"), std::string::npos) << out;
@@ -165,25 +97,30 @@ TEST_F(TerminalFace, PopupsBecomeErrorLinesThatClearTheBar) {
 
 TEST_F(TerminalFace, QuietShowsPopupsButNoProgressOrPrompt) {
   TerminalUi& face = Face(false);
-  ProgressPlan plan;
-  plan.source = ProgressPlan::Source::Percent;
-  face.Expect(plan);
-  const int prompt = LoadPanel(0, kDumperUir, PANEL_TURN_ON);
-  DisplayPanel(prompt);
-  DiscardPanel(prompt);
-  ShowProgressOn(100);
+  face.ShowPrompt("switch it on");
+  face.ClearPrompt();
+  face.ShowProgress(ProgressState{100, 0, 0, 1.0, -1}, true);
   MessagePopup("ERROR", "Format error1");
   face.Finish();
   EXPECT_EQ(Output(), "ERROR: Format error1\n");
 }
 
-TEST_F(TerminalFace, ThePromptStandsUntilTheHandsetAnswers) {
-  Face(true);
-  const int prompt = LoadPanel(0, kDumperUir, PANEL_TURN_ON);
-  DisplayPanel(prompt);
-  EXPECT_NE(Output().find("switch it on"), std::string::npos);
-  DiscardPanel(prompt);
+TEST_F(TerminalFace, ThePromptStandsUntilCleared) {
+  TerminalUi& face = Face(true);
+  face.ShowPrompt("switch it on");
+  EXPECT_EQ(Output(), "switch it on");
+  face.ClearPrompt();
   EXPECT_EQ(Output(), "\r\033[K");
+}
+
+TEST_F(TerminalFace, FinishDrawsTheLastStateSkippedByTheRedrawInterval) {
+  TerminalUi& face = Face(true);
+  face.ShowProgress(ProgressState{50, 8192, 16384, 1.0, -1}, true);
+  face.ShowProgress(ProgressState{100, 16384, 16384, 1.0, -1}, false);
+  face.Finish();
+  const std::string out = Output();
+  EXPECT_NE(out.find("100%  16 KiB of 16 KiB"), std::string::npos) << out;
+  EXPECT_EQ(out.back(), '\n');
 }
 
 TEST_F(TerminalFace, TheEventPumpRunsTheHook) {

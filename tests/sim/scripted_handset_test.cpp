@@ -11,6 +11,9 @@
 #include "base/context.h"
 #include "ops/run_operation.h"
 #include "platform/fake/recording_ui.h"
+#include "report/panel_progress.h"
+#include "support/listening.h"
+#include "base/events.h"
 #include "support/work_dir.h"
 #include "tests/sim/pc_side.h"
 
@@ -51,6 +54,7 @@ class WholeHandset : public ::testing::Test {
   ScopedWorkDir dir;
   ScriptedPort port;
   RecordingUi ui;
+  Listening<PanelProgress> panelProgress;
   const Bytes bootstrap = simtest::SampleImage(20000);
 };
 
@@ -68,6 +72,72 @@ TEST_F(WholeHandset, DumpAtTheFastestRateMatchesTheFlash) {
   EXPECT_TRUE(logged(log, "switched off"));
   EXPECT_FALSE(logged(log, "lost"));
   EXPECT_EQ(model.stage(), sim::Stage::Off);
+}
+
+TEST_F(WholeHandset, AShortDumpTellsItsListenerEachStepInOrder) {
+  sim::HandsetSetup setup;
+  setup.expectedBootstrap = bootstrap;
+  sim::HandsetModel model(setup);
+  dumpSectors(127, 128);  // two 8 KiB sectors: two blocks
+  Listening<EventLog> log;
+
+  ASSERT_EQ(run(model, OperationKind::NorDump), (DownloadResult{RESULT_OK, 0}));
+
+  std::vector<size_t> kinds;
+  for (const OperationEvent& event : log.events) kinds.push_back(event.index());
+  const auto index = [](auto event) { return OperationEvent(event).index(); };
+  const size_t sent = index(BootstrapSent{});
+  EXPECT_EQ(kinds, (std::vector<size_t>{index(WaitingForHandset{}), index(HandsetAnswered{}), sent,
+                                        sent, sent, index(HandsetIdentified{}), index(LinkUp{}),
+                                        index(BlockRead{}), index(BlockRead{}),
+                                        index(OperationFinished{})}));
+  EXPECT_EQ(log.all<WaitingForHandset>()[0].timeoutSeconds, 25);
+  const auto records = log.all<BootstrapSent>();
+  EXPECT_EQ(records.back().sent, 20000u);
+  EXPECT_EQ(records.back().total, 20000u);
+  const HandsetIdentified id = log.all<HandsetIdentified>()[0];
+  EXPECT_EQ(id.manufacturerId, sg_DownloadContext.v_FlashManufacturerId);
+  EXPECT_EQ(id.deviceId, sg_DownloadContext.v_FlashDeviceId);
+  EXPECT_EQ(log.all<LinkUp>()[0].rate, 302325);
+  const auto blocks = log.all<BlockRead>();
+  EXPECT_EQ(blocks[0].offset, 0x7F0000u);
+  EXPECT_EQ(blocks[1].offset, 0x7F2000u);
+  EXPECT_EQ(blocks[1].done, 16384u);
+  EXPECT_EQ(blocks[1].total, 16384u);
+  EXPECT_EQ(log.all<OperationFinished>()[0].result, (DownloadResult{RESULT_OK, 0}));
+}
+
+TEST_F(WholeHandset, TheRunnersHooksComeAroundTheBootAndBeforeThePortCloses) {
+  sim::HandsetSetup setup;
+  setup.expectedBootstrap = bootstrap;
+  sim::HandsetModel model(setup);
+  sim::PlaceBehind(port, model);
+  dumpSectors(127, 127);
+  std::vector<std::string> steps;
+  OperationHooks hooks;
+  hooks.beforeBoot = [&] { steps.push_back(port.isOpen() ? "before boot, open" : "before boot"); };
+  hooks.afterBoot = [&](const DownloadResult& boot) {
+    steps.push_back(boot.kind == RESULT_OK ? "booted" : "boot failed");
+  };
+  hooks.beforeStop = [&](const DownloadResult& result) {
+    steps.push_back(std::string(port.isOpen() ? "open" : "closed") + " at the end, kind " +
+                    std::to_string(result.kind));
+  };
+  EXPECT_EQ(RunOperation(OperationKind::NorDump, hooks), (DownloadResult{RESULT_OK, 0}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"before boot", "booted", "open at the end, kind 0"}));
+  EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(WholeHandset, ARangeOutsideTheMapIsRefusedWithNothingSent) {
+  sim::HandsetModel model;
+  sim::PlaceBehind(port, model);
+  dumpSectors(5, 4);
+  bool booted = false;
+  OperationHooks hooks;
+  hooks.beforeBoot = [&] { booted = true; };
+  EXPECT_EQ(RunOperation(OperationKind::NorDump, hooks), (DownloadResult{RESULT_REFUSED, 0}));
+  EXPECT_FALSE(booted);
+  EXPECT_TRUE(port.written().empty());
 }
 
 TEST_F(WholeHandset, ErasedSectorsDumpAsErasedInTheNextSession) {

@@ -1,0 +1,80 @@
+// What an operation tells whoever listens while it runs: the window writes
+// its controls from these, the terminal draws its bar, tests record them.
+// Nothing that sends an event knows who listens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "base/result.h"
+
+// The line is open and the tool waits for the boot ROM to announce itself.
+struct WaitingForHandset {
+  int32_t timeoutSeconds = 0;
+};
+// The boot ROM answered; the bootstrap is about to be sent.
+struct HandsetAnswered {};
+// Bytes of the bootstrap image sent so far, of its whole length.
+struct BootstrapSent {
+  uint32_t sent = 0;
+  uint32_t total = 0;
+};
+// The bootstrap runs and has told the flash identity.
+struct HandsetIdentified {
+  uint8_t manufacturerId = 0;
+  uint8_t deviceId = 0;
+};
+// The link runs at its operating rate (bit/s).
+struct LinkUp {
+  int32_t rate = 0;
+};
+// One block of the NOR dump reached the output file.
+struct BlockRead {
+  uint32_t offset = 0;  // from the start of the flash
+  uint32_t bytes = 0;
+  uint64_t done = 0;  // bytes of the dump written so far, this block included
+  uint64_t total = 0;
+};
+enum class SectorState { Erasing, Erased, Failed };
+// A NOR sector's erase began or ended.
+struct SectorErase {
+  int32_t sector = 0;
+  uint32_t offset = 0;  // from the start of the flash
+  uint32_t bytes = 0;
+  SectorState state = SectorState::Erasing;
+  uint64_t done = 0;  // bytes of the range erased (or tried) before this sector, or through it once ended
+  uint64_t total = 0;
+};
+// A NAND file transfer began or ended.
+struct NandFile {
+  std::string name;      // the handset's name or path, or the PC file name
+  int32_t position = 0;  // 0-based place in the operation's list of files
+  int32_t count = 1;
+  bool ended = false;
+  bool ok = false;  // when ended: the file reached the PC
+  uint32_t bytes = 0;
+  bool listed = false;  // one of the files of the file-system description
+};
+// The operation ended with `result`.
+struct OperationFinished {
+  DownloadResult result;
+};
+
+using OperationEvent = std::variant<WaitingForHandset, HandsetAnswered, BootstrapSent,
+                                    HandsetIdentified, LinkUp, BlockRead, SectorErase, NandFile,
+                                    OperationFinished>;
+
+class OperationObserver {
+ public:
+  virtual ~OperationObserver() = default;
+  virtual void onEvent(const OperationEvent& event) = 0;
+};
+
+// Installs the listener (not owned); nullptr removes it. One at a time: a
+// front end that feeds several fans out itself.
+void InstallOperationObserver(OperationObserver* observer);
+OperationObserver* InstalledOperationObserver();
+
+// Hands `event` to the installed listener, if any.
+void Announce(const OperationEvent& event);
