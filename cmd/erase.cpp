@@ -28,8 +28,8 @@ constexpr int32_t CMD_BAD_NAND_FORMAT_ACK = 22;
 
 int32_t dwl11_4EraseFlash(uint8_t command, uint32_t address, uint32_t size, uint8_t lead,
                           int32_t port) {
-  ComWrtByte(port, command);
-  const uint8_t ack = ReadReplyByte(port);
+  uint8_t ack = 0;
+  const bool accepted = SendCommand(port, command, kAck, &ack);
   if (ack != kEraseRefused) {
     if (command == kCmdAddressErase) {
       SendWord(port, address);
@@ -39,14 +39,14 @@ int32_t dwl11_4EraseFlash(uint8_t command, uint32_t address, uint32_t size, uint
       SendWord(port, address);
     }
   }
-  return ack == kAck ? 1 : CMD_BAD_ERASE_ACK;
+  return accepted ? 1 : CMD_BAD_ERASE_ACK;
 }
 
-int32_t dwl11_5FlashEraseResult(DownloadContext context) {
-  const int32_t port = context.v_ComPort;
-  if (context.v_ProjectType != 0 && ReadReplyByte(port) != kEraseTakenInHand) {
-    return CMD_ERASE_ABORTED;
-  }
+int32_t ReadEraseTakenInHand(int32_t port) {
+  return ReadReplyByte(port) == kEraseTakenInHand ? 1 : CMD_ERASE_ABORTED;
+}
+
+int32_t ReadEraseOutcome(int32_t port) {
   switch (ReadReplyByte(port)) {
     case kEraseDone:
       return 1;
@@ -61,7 +61,15 @@ int32_t dwl11_5FlashEraseResult(DownloadContext context) {
   }
 }
 
+int32_t dwl11_5FlashEraseResult(DownloadContext context) {
+  const int32_t port = context.v_ComPort;
+  if (context.v_ProjectType != 0) {
+    const int32_t taken = ReadEraseTakenInHand(port);
+    if (taken != 1) return taken;
+  }
+  return ReadEraseOutcome(port);
+}
+
 int32_t dwl11_9NANDflash_erase(int32_t port) {
-  ComWrtByte(port, kCmdNandErase);
-  return ReadReplyByte(port) == kAck ? 1 : CMD_BAD_NAND_FORMAT_ACK;
+  return SendCommand(port, kCmdNandErase) ? 1 : CMD_BAD_NAND_FORMAT_ACK;
 }

@@ -10,7 +10,13 @@ inline constexpr uint8_t kCmdSectorErase = 0xE4;
 // Returns 1 or 11.
 int32_t dwl11_4EraseFlash(uint8_t command, uint32_t address, uint32_t size, uint8_t lead,
                           int32_t port);
-// Reads how a sector erase ended. Returns 1 or 12..16.
+// The two replies that follow a sector erase, read and decoded here for every
+// caller. The first, by which the bootstrap takes the erase in hand: 1 or 12.
+int32_t ReadEraseTakenInHand(int32_t port);
+// The second, which tells how the erase ended: 1 or 13..16.
+int32_t ReadEraseOutcome(int32_t port);
+// Reads how a sector erase ended, the first reply only for a project type
+// other than 0. Returns 1 or 12..16.
 int32_t dwl11_5FlashEraseResult(DownloadContext context);
 // Sends the NAND erase; the completion byte is left to the caller. Returns 1 or 22.
 int32_t dwl11_9NANDflash_erase(int32_t port);

@@ -61,8 +61,7 @@ void drainOutput(int32_t port, int64_t timeoutMs) {
 
 int32_t dwl11_50ChangeSpeed(int32_t timeoutSeconds, int32_t port, int32_t index) {
   if (index < 0 || index >= kPcSpeeds) return CMD_SPEED_CONTROL;
-  ComWrtByte(port, kCmdChangeSpeed);
-  if (ReadReplyByte(port) != kAck) return CMD_BAD_ACK;
+  if (!SendCommand(port, kCmdChangeSpeed)) return CMD_BAD_ACK;
 
   const uint8_t* row = a_SpeedParameters[index];
   const uint16_t sum = static_cast<uint16_t>(row[0] + row[1] + row[2]);
@@ -80,30 +79,26 @@ int32_t dwl11_50ChangeSpeed(int32_t timeoutSeconds, int32_t port, int32_t index)
 
 int32_t dwl11_51SpeedControl(int32_t port) {
   for (int attempt = 0; attempt < kSpeedControlTries; ++attempt) {
-    ComWrtByte(port, kCmdSpeedControl);
-    if (ReadReplyByte(port) == kSpeedControlAck) return 1;
+    if (SendCommand(port, kCmdSpeedControl, kSpeedControlAck)) return 1;
   }
   return CMD_SPEED_CONTROL;
 }
 
 int32_t dwl11_52SetPMU(int32_t port) {
-  ComWrtByte(port, kCmdSetPmu);
-  if (ReadReplyByte(port) != kAck) return CMD_BAD_ACK;
+  if (!SendCommand(port, kCmdSetPmu)) return CMD_BAD_ACK;
   if (ReadReplyByte(port) != kPmuDone) return CMD_BAD_PMU_ACK;
   ReadReplyByte(port);  // not examined
   return 1;
 }
 
 int32_t dwl11_53SetGPIO(int32_t port) {
-  ComWrtByte(port, kCmdSetGpio);
-  if (ReadReplyByte(port) != kAck) return CMD_BAD_ACK;
+  if (!SendCommand(port, kCmdSetGpio)) return CMD_BAD_ACK;
   if (ReadReplyByte(port) != kGpioDone) return CMD_BAD_GPIO_ACK;
   return 1;
 }
 
 int32_t dwl11_7SwitchOffCommand(int32_t port) {
-  ComWrtByte(port, kCmdSwitchOff);
-  return ReadReplyByte(port) == kAck ? 1 : CMD_SWITCH_OFF;
+  return SendCommand(port, kCmdSwitchOff) ? 1 : CMD_SWITCH_OFF;
 }
 
 int32_t dwl11_0SetSpeedAndPMU(DownloadContext context) {

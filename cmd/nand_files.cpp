@@ -54,12 +54,6 @@ int32_t refusalCode(uint8_t status) {
   }
 }
 
-// Sends the command byte; true when the bootstrap accepts it.
-bool sendAccepted(int32_t port, uint8_t command) {
-  ComWrtByte(port, command);
-  return ReadReplyByte(port) == kAck;
-}
-
 // Appends `count` bytes to `pcName`. A failed or short write is cut back to
 // the length the file had before: files follow one another with nothing to
 // mark where one ends, so a piece of one would shift every file after it.
@@ -92,7 +86,7 @@ int32_t dwl11_10NandDumpFile(DownloadContext context) {
   const int32_t index = context.v_NandFileIndex;
   // Only these indices have a selector byte of their own.
   if (index < 0 || index >= kNandSelectableFiles) return CMD_FILE_ID_INVALID;
-  if (!sendAccepted(port, kCmdDumpByNumber)) return CMD_BAD_NAND_DUMP_ACK;
+  if (!SendCommand(port, kCmdDumpByNumber)) return CMD_BAD_NAND_DUMP_ACK;
   ComWrtByte(port, NandFileSelector(index));
   ReadReplyByte(port);  // not examined
   const uint8_t status = ReadReplyByte(port);
@@ -111,7 +105,7 @@ int32_t dwl11_11NandDumpFlexFile(DownloadContext context) {
       !PcFileNameFromPath(path, length, pcName)) {
     return CMD_PATH_OR_LENGTH_INVALID;
   }
-  if (!sendAccepted(port, kCmdDumpByPath)) return CMD_BAD_NAND_DUMP_ACK;
+  if (!SendCommand(port, kCmdDumpByPath)) return CMD_BAD_NAND_DUMP_ACK;
   ComWrtByte(port, static_cast<int>(length));
   ReadReplyByte(port);  // not examined
   for (size_t i = 0; i < length; ++i) ComWrtByte(port, static_cast<uint8_t>(path[i]));
@@ -139,7 +133,7 @@ int32_t dwl11_11NandDumpAllFile(DownloadContext context) {
   }
   if (TransferBuffer(largest) == nullptr) return CMD_PATH_OR_LENGTH_INVALID;
 
-  if (!sendAccepted(port, kCmdDumpAll)) return CMD_BAD_NAND_DUMP_ACK;
+  if (!SendCommand(port, kCmdDumpAll)) return CMD_BAD_NAND_DUMP_ACK;
   SendWord(port, count);
   ReadReplyByte(port);  // not examined
   for (uint32_t k = 0; k < count; ++k) {

@@ -14,10 +14,6 @@ constexpr int32_t CMD_BAD_READ_ACK = 17;
 constexpr int32_t CMD_BAD_READ_PARAMS = 18;
 constexpr int32_t CMD_CHECKSUM = 19;
 
-// What a position holds when its byte never came: the low byte of the
-// serial layer's time-out value.
-constexpr uint8_t kMissingByte = static_cast<uint8_t>(kComTimeout);
-
 uint32_t byteSum(const uint8_t* data, uint32_t length) {
   uint32_t sum = 0;
   for (uint32_t i = 0; i < length; ++i) sum += data[i];
@@ -38,7 +34,7 @@ int32_t dwl11_61ReadNAND(uint32_t length, uint8_t* buffer, int32_t port) {
     // Whatever arrived meanwhile still belongs to this block; nothing more is awaited.
     got += static_cast<uint32_t>(
         ComRdNoWait(port, buffer + got, static_cast<int>(length - got)));
-    std::memset(buffer + got, kMissingByte, length - got);
+    std::memset(buffer + got, kTimeoutByte, length - got);
     if (got == length) ComRdNoWait(port, checksum, sizeof checksum);
   }
   const uint32_t received = static_cast<uint32_t>(checksum[0]) |
@@ -50,11 +46,9 @@ int32_t dwl11_61ReadNAND(uint32_t length, uint8_t* buffer, int32_t port) {
 }
 
 int32_t dwl11_6ReadCommand(uint32_t address, uint32_t length, uint8_t* buffer, int32_t port) {
-  ComWrtByte(port, kCmdRead);
-  // The whole value is compared, so a time-out never passes for an acknowledge.
-  if (ComRdByte(port) != kAck) return CMD_BAD_READ_ACK;
+  if (!SendCommand(port, kCmdRead)) return CMD_BAD_READ_ACK;
   SendWord(port, length);
   SendWord(port, address);
-  if (ComRdByte(port) != kReadParamsAck) return CMD_BAD_READ_PARAMS;
+  if (ReadReplyByte(port) != kReadParamsAck) return CMD_BAD_READ_PARAMS;
   return dwl11_61ReadNAND(length, buffer, port);
 }

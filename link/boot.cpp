@@ -5,6 +5,7 @@
 
 #include "base/events.h"
 #include "link/bootstrap_download.h"
+#include "link/reply_byte.h"
 #include "link/spm_file.h"
 #include "link/uart.h"
 #include "platform/clock.h"
@@ -22,15 +23,11 @@ constexpr uint8_t kBootstrapHello = 0x44;   // the started bootstrap reports
 constexpr uint8_t kStackPointerSet = 0xA0;  // the bootstrap has set its stack pointer
 constexpr uint8_t kGoAhead = 0x00;          // the PC lets the bootstrap go on
 constexpr uint8_t kFlashIdFollows = 0xC2;   // the flash identity follows
-// A read that timed out, as it shows when kept in a byte.
-constexpr uint8_t kTimeoutByte = static_cast<uint8_t>(kComTimeout);
 
 constexpr int64_t kMsPerSecond = 1000;
 
 // Composite code of a missing start report: base + skipped reads * 256 + last byte.
 constexpr int32_t kNoStartReportBase = 0x000A0000;
-
-uint8_t readByte(int32_t port) { return static_cast<uint8_t>(ComRdByte(port)); }
 
 bool isPcf5087Project(int32_t projectType) { return projectType == 1 || projectType == 2; }
 
@@ -43,16 +40,18 @@ int32_t dwl1_2BootCoherence(int32_t ack, int32_t projectType) {
 
 int32_t dwl1_3GetTypeFlash(DownloadContext& context) {
   const int32_t port = context.v_ComPort;
-  if (context.v_ProjectType != 0 && readByte(port) != kFlashIdFollows) return BOOT_NO_FLASH_ID_ACK;
-  context.v_FlashManufacturerId = readByte(port);
+  if (context.v_ProjectType != 0 && ReadReplyByte(port) != kFlashIdFollows) {
+    return BOOT_NO_FLASH_ID_ACK;
+  }
+  context.v_FlashManufacturerId = ReadReplyByte(port);
   switch (context.v_FlashManufacturerId) {
     case kTimeoutByte:
       return BOOT_FLASH_ID_TIMEOUT;
     case 0x01:
     case 0xEC:
-      context.v_FlashDeviceId = readByte(port);
+      context.v_FlashDeviceId = ReadReplyByte(port);
       // These two devices report one more identity byte.
-      if (context.v_FlashDeviceId == 0xE3 || context.v_FlashDeviceId == 0xE4) readByte(port);
+      if (context.v_FlashDeviceId == 0xE3 || context.v_FlashDeviceId == 0xE4) ReadReplyByte(port);
       return 1;
     case 0x04:
     case 0x07:
@@ -60,7 +59,7 @@ int32_t dwl1_3GetTypeFlash(DownloadContext& context) {
     case 0x89:
     case 0x98:
     case 0xB0:
-      context.v_FlashDeviceId = readByte(port);
+      context.v_FlashDeviceId = ReadReplyByte(port);
       return 1;
     default:
       return BOOT_UNKNOWN_MANUFACTURER;
@@ -91,7 +90,7 @@ DownloadResult dwl1_0boot(DownloadContext& context) {
   const int64_t wakeUpDeadline = ClockNowMs() + kBootTimeoutSeconds * kMsPerSecond;
   for (;;) {
     if (StopRequested()) return {RESULT_BOOT_ERROR, BOOT_WAKEUP_TIMEOUT};
-    context.v_BootAck = readByte(port);
+    context.v_BootAck = ReadReplyByte(port);
     if (context.v_BootAck == kBootRomHello || context.v_BootAck == kTimeoutByte) break;
     if (ClockNowMs() >= wakeUpDeadline) {
       context.v_BootAck = kTimeoutByte;
@@ -113,7 +112,7 @@ DownloadResult dwl1_0boot(DownloadContext& context) {
   // The bootstrap reports once it runs; bytes before the report are skipped,
   // for at most the time-out from the start of the wait.
   const int64_t reportDeadline = ClockNowMs() + kBootTimeoutSeconds * kMsPerSecond;
-  uint8_t last = readByte(port);
+  uint8_t last = ReadReplyByte(port);
   uint8_t skipped = 0;
   if (last != kBootstrapHello) {
     do {
@@ -124,21 +123,23 @@ DownloadResult dwl1_0boot(DownloadContext& context) {
         break;
       }
       ProcessSystemEvents();
-      last = readByte(port);
+      last = ReadReplyByte(port);
       ++skipped;
     } while (last != kBootstrapHello && last != kTimeoutByte);
   }
   if (last != kBootstrapHello) {
     return {RESULT_BOOT_ERROR, kNoStartReportBase + skipped * 256 + last};
   }
-  if (readByte(port) != kStackPointerSet) return {RESULT_BOOT_ERROR, BOOT_STACK_POINTER_NOT_SET};
+  if (ReadReplyByte(port) != kStackPointerSet) {
+    return {RESULT_BOOT_ERROR, BOOT_STACK_POINTER_NOT_SET};
+  }
 
   DiscardPanel(v_PanelTurnOn);
   if (projectType != 0) {
-    readByte(port);
-    readByte(port);
+    ReadReplyByte(port);
+    ReadReplyByte(port);
   }
-  readByte(port);
+  ReadReplyByte(port);
   ComWrtByte(port, kGoAhead);
 
   status = dwl1_3GetTypeFlash(context);

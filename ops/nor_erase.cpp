@@ -18,19 +18,6 @@ namespace {
 
 // Sent after 0xE4 (before the sector's size and address).
 constexpr uint8_t kEraseLead = 0x01;
-// The bootstrap's replies after a sector erase command.
-constexpr int kEraseTakenInHand = 0xC5;
-constexpr int kEraseDone = 0xF6;
-constexpr int kEraseFailed = 0xF3;
-constexpr int kEraseFailedDq6 = 0xF4;
-constexpr int kEraseFailedDq6Bis = 0xF5;
-
-// Failure codes of a sector, as the erase result decoder numbers them.
-constexpr int32_t kCodeNotTakenInHand = 12;
-constexpr int32_t kCodeFailed = 13;
-constexpr int32_t kCodeFailedDq6 = 14;
-constexpr int32_t kCodeFailedDq6Bis = 15;
-constexpr int32_t kCodeOtherStatus = 16;
 
 constexpr const char* kPopupTitle = "ERROR";
 
@@ -99,19 +86,6 @@ const RunPlan* PlanFor(Region from, Region to) {
   return nullptr;
 }
 
-int32_t EraseStatusCode(int status) {
-  switch (status) {
-    case kEraseDone: return STATUS_OK;
-    case kEraseFailed: return kCodeFailed;
-    case kEraseFailedDq6: return kCodeFailedDq6;
-    case kEraseFailedDq6Bis: return kCodeFailedDq6Bis;
-    default: return kCodeOtherStatus;
-  }
-}
-
-// A reply byte is judged on its low 8 bits; a time-out (-99) never matches.
-int ReadReply(int32_t port) { return ComRdByte(port) & 0xFF; }
-
 // Erases one sector and raises a pop-up for each of its failures. Returns 1,
 // or the code of its first failure.
 int32_t EraseSector(uint32_t address, uint32_t size, const RunTexts& texts, int32_t port) {
@@ -124,11 +98,12 @@ int32_t EraseSector(uint32_t address, uint32_t size, const RunTexts& texts, int3
   }
   // Both replies are awaited even after a refused command, so that a
   // bootstrap that answers anyway stays in step.
-  if (ReadReply(port) != kEraseTakenInHand) {
+  const int32_t taken = ReadEraseTakenInHand(port);
+  if (taken != STATUS_OK) {
     MessagePopup(kPopupTitle, texts.notTakenInHand);
-    if (failure == STATUS_OK) failure = kCodeNotTakenInHand;
+    if (failure == STATUS_OK) failure = taken;
   }
-  const int32_t status = EraseStatusCode(ReadReply(port));
+  const int32_t status = ReadEraseOutcome(port);
   if (status != STATUS_OK) {
     MessagePopup(kPopupTitle, texts.notDone);
     if (failure == STATUS_OK) failure = status;
