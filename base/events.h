@@ -36,6 +36,16 @@ struct BlockRead {
   uint64_t done = 0;  // bytes of the dump written so far, this block included
   uint64_t total = 0;
 };
+// A NOR block or a NAND file failed and is being asked for again.
+struct RetryAttempt {
+  enum class Unit { Block, NandFile };
+  Unit unit = Unit::Block;
+  uint32_t offset = 0;  // a block's offset from the start of the flash
+  std::string name;     // a NAND file's name
+  int32_t code = 0;     // the command code of the failure (19: a checksum error)
+  int32_t attempt = 2;  // the try about to be made, counting the first
+  int32_t tries = 3;    // the most tries there will be
+};
 enum class SectorState { Erasing, Erased, Failed };
 // A NOR sector's erase began or ended.
 struct SectorErase {
@@ -61,9 +71,9 @@ struct OperationFinished {
   DownloadResult result;
 };
 
-using OperationEvent = std::variant<WaitingForHandset, HandsetAnswered, BootstrapSent,
-                                    HandsetIdentified, LinkUp, BlockRead, SectorErase, NandFile,
-                                    OperationFinished>;
+using OperationEvent =
+    std::variant<WaitingForHandset, HandsetAnswered, BootstrapSent, HandsetIdentified, LinkUp,
+                 BlockRead, RetryAttempt, SectorErase, NandFile, OperationFinished>;
 
 class OperationObserver {
  public:
