@@ -9,6 +9,7 @@
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
 #include "cmd/nand_files.h"
+#include "cmd/protocol.h"
 #include "ops/link_setup.h"
 #include "ops/sequences.h"
 #include "platform/serial.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // The byte the bootstrap sends once the volume has been erased.
-constexpr int kFormatDone = 0x02;
+constexpr uint8_t kFormatDone = 0x02;
 // Command code of a format that was refused or did not complete.
 constexpr int32_t kCodeFormatFailed = 22;
 
@@ -75,7 +76,7 @@ int32_t NANDflash_erase(DownloadContext context, DownloadResult* outcome) {
       result = {RESULT_COMMAND_ERROR, command};
     }
     // The completion byte is awaited even after a refusal.
-    if ((ComRdByte(port) & 0xFF) != kFormatDone) {
+    if (ReadReplyByte(port) != kFormatDone) {
       MessagePopup(kPopupTitle, kFormatNotDoneText);
       if (result.kind == RESULT_OK) result = {RESULT_COMMAND_ERROR, kCodeFormatFailed};
     }
