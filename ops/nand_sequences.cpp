@@ -49,7 +49,8 @@ DownloadResult RunNandDump(const DownloadContext& context, NandTransfer transfer
     Announce(NandFile{.name = single, .ended = true, .ok = status == STATUS_OK});
   }
   ProcessSystemEvents();
-  if (status == CMD_STOPPED) return {RESULT_STOPPED, 0};
+  // A stop request also ends the serial waits, which fails the transfer.
+  if (status == CMD_STOPPED || (status != STATUS_OK && StopRequested())) return {RESULT_STOPPED, 0};
   // After a failed transfer the handset is still switched off, but the
   // transfer's failure is what the operator needs to see.
   const int32_t off = dwl11_7SwitchOffCommand(context.v_ComPort);
