@@ -26,6 +26,8 @@ inline constexpr int kComErrNotOpen = -3;        // the port number is not open
 inline constexpr int kComErrAlreadyOpen = -4;    // the port number is open already
 inline constexpr int kComErrIo = -5;             // the device failed or vanished
 inline constexpr int kComErrWriteTimeout = -6;   // a write did not finish in time
+inline constexpr int kComErrBusy = -7;           // another program holds the device
+inline constexpr int kComErrDenied = -8;         // this user may not open the device
 
 // Opens the device for port `port` (see ComDeviceName) and configures it.
 // Returns 0 on success, a negative code otherwise; nothing stays open on failure.
