@@ -99,6 +99,9 @@ DownloadResult dump_flash(DownloadContext context) {
     // Ctrl-C ends the dump between blocks; what was written stays.
     if (StopRequested()) return {RESULT_STOPPED, 0};
     const int32_t status = ReadBlockWithRetries(address, buffer, context.v_ComPort, sg_DumpOptions.retries);
+    // A stop request also ends the serial waits, which fails the block in
+    // progress: that is the stop, not a fault of the handset.
+    if (status != STATUS_OK && StopRequested()) return {RESULT_STOPPED, 0};
     if (status != STATUS_OK) return {RESULT_COMMAND_ERROR, status};
     ProcessSystemEvents();
     if (!AppendBlock(output.c_str(), buffer)) return {RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED};
