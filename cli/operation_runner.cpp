@@ -1,18 +1,17 @@
 #include "cli/operation_runner.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cli/phase_timing.h"
 #include "base/context.h"
+#include "platform/console.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
+#include "platform/stop_signals.h"
 #include "platform/ui.h"
 #include "report/result_messages.h"
 
@@ -22,20 +21,6 @@ constexpr int kHighestPort = 255;  // the port number travels in one byte
 constexpr int kHighestSpeedIndex = 8;
 constexpr const char* kStoppedText =
     "Stopped at the operator's request: the port is closed and what was written is kept.";
-
-void OnInterrupt(int) {
-  RequestStop();
-  // A second Ctrl-C ends the program at once.
-  std::signal(SIGINT, SIG_DFL);
-}
-
-void InstallInterruptHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-}
 
 int ExitStatusOf(const DownloadResult& result) {
   if (result.kind == RESULT_OK && result.code == 0) return kExitOk;
@@ -133,18 +118,17 @@ void RunOperationCommand(OperationKind what, const ProgressPlan& plan,
   if (const char* problem = OperationProblem(what, context)) RefuseArgument(problem);
   if (!options.device.empty()) {
     // The device stands behind the COM number for this run only.
-    const std::string variable = "DUMPER_COM" + std::to_string(options.port);
-    ::setenv(variable.c_str(), options.device.c_str(), 1);
+    SetComDevice(options.port, options.device);
   }
   if (options.timing) InstallPhaseTiming();
 
-  TerminalUi face(STDERR_FILENO, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+  TerminalUi face(kConsoleErrorFd, !options.quiet && ConsoleIsTerminal(kConsoleErrorFd));
   InstallUiFace(&face);
   dumper = LoadPanel(0, kDumperUir, PANEL_MAIN);
   v_PanelErase = LoadPanel(0, kDumperUir, PANEL_ERASE);
   face.Expect(plan);
   ClearStopRequest();
-  InstallInterruptHandler();
+  InstallStopSignals();
   if (beforeBoot) beforeBoot();
 
   // No operation has started on the handset yet: Ctrl-C during the boot
