@@ -59,7 +59,9 @@ std::vector<SerialPortInfo> ListSerialPorts() {
     const std::string var = kComVariablePrefix + std::to_string(port);
     const char* value = std::getenv(var.c_str());
     if (value == nullptr || *value == '\0') continue;
-    SerialPortInfo& d = DeviceFor(devices, value);
+    // "COM5" opens as \\.\COM5: one device under either name.
+    const std::string device = std::string(value).rfind("COM", 0) == 0 ? kDevicePrefix + std::string(value) : value;
+    SerialPortInfo& d = DeviceFor(devices, device);
     d.comNumbers.push_back(port);
     d.fromVariable = true;
     d.present = false;  // unless the registry names it below

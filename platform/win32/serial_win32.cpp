@@ -109,10 +109,16 @@ class Win32Serial final : public SerialDriver {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-int OpenErrorCode(DWORD error) {
+int OpenErrorCode(DWORD error, const std::string& path) {
   switch (error) {
-    // A COM port another program holds answers "access denied".
-    case ERROR_ACCESS_DENIED:
+    case ERROR_ACCESS_DENIED: {
+      // A COM port another program holds answers "access denied"; so does a folder.
+      if (StartsWith(path, kDevicePrefix)) return kComErrBusy;
+      const DWORD attributes = ::GetFileAttributesA(path.c_str());
+      const bool folder =
+          attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      return folder ? kComErrNoDevice : kComErrDenied;
+    }
     case ERROR_SHARING_VIOLATION:
     case ERROR_BUSY:
       return kComErrBusy;
@@ -135,7 +141,7 @@ std::unique_ptr<SerialDriver> OpenSystemSerial(const char* device, const LineSet
   const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    error = OpenErrorCode(::GetLastError());
+    error = OpenErrorCode(::GetLastError(), path);
     return nullptr;
   }
   DCB dcb{};
