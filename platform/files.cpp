@@ -1,13 +1,20 @@
 #include "platform/files.h"
 
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
 
 int GetFileInfo(const char* path, long* size) {
-  struct stat st {};
-  if (path == nullptr || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  if (size != nullptr) *size = static_cast<long>(st.st_size);
+  if (path == nullptr) return 0;
+  std::error_code error;
+  const std::filesystem::path file(path);
+  if (!std::filesystem::is_regular_file(file, error)) return 0;
+  const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+  // Where long has 32 bits (Windows), a larger size would wrap to a small one.
+  if (error || bytes > static_cast<std::uintmax_t>(std::numeric_limits<long>::max())) return 0;
+  if (size != nullptr) *size = static_cast<long>(bytes);
   return 1;
 }
 
