@@ -2,15 +2,20 @@
 // handset, boots it, runs its sequence, shows the result and stops the link.
 // The panel stays locked until the result panel is acknowledged.
 #include <cstring>
+#include <filesystem>
 
 #include "app/callbacks.h"
+#include "app/confirm_destruction.h"
+#include "app/control_ids.h"
+#include "app/operation_watch.h"
+#include "app/result_details.h"
+#include "app/stopping.h"
 #include "base/events.h"
 #include "desc/tfs_description.h"
 #include "base/context.h"
 #include "ops/run_operation.h"
 #include "platform/panels.h"
 #include "platform/ui.h"
-#include "report/panel_progress.h"
 #include "report/result_display.h"
 
 namespace {
@@ -24,32 +29,49 @@ constexpr int kNandPathBytes = sizeof(DownloadContext{}.v_NandPath);
 
 enum class Lock { Dumping, Erasing };
 
+// Below the result panel's message: what was done, or where it ended and
+// what was kept.
+void showDetails(const RunRecord& run, const DownloadResult& result) {
+  const int panel = ResultPanelFor(result, sg_DownloadContext.v_OperationKind);
+  if (panel <= 0) return;
+  const std::string details =
+      ResultDetails(run, sg_DownloadContext, std::filesystem::current_path().string());
+  SetCtrlVal(panel, RESULT_DETAILS, details.c_str());
+}
+
 void runAction(OperationKind what, Lock lock) {
-  // The main and erase panels' progress controls follow the operation's events.
-  PanelProgress progress;
-  OperationObserver* const previous = InstalledOperationObserver();
-  InstallOperationObserver(&progress);
+  // The progress controls, the figures and the log follow the operation's events.
+  OperationWatch watch(what);
+  const CloseBoxAsksToStop closeBoxStops;
 
   bool booted = false;
   OperationHooks hooks;
-  hooks.beforeBoot = [lock] {
+  hooks.beforeBoot = [lock, &watch] {
     if (lock == Lock::Dumping) {
       LockDuringDumping();
     } else {
       LockDuringErasing();
     }
+    SetCtrlAttribute(dumper, MAIN_STOP, ATTR_DIMMED, 0);
     ProcessSystemEvents();
     v_PanelTurnOn = LoadPanel(0, kDumperUir, PANEL_TURN_ON);
+    ShowRunFigures(watch.record());
     DisplayPanel(v_PanelTurnOn);
   };
   hooks.afterBoot = [&booted](const DownloadResult& boot) { booted = boot.kind == RESULT_OK; };
-  hooks.beforeStop = [&booted](const DownloadResult& result) {
-    dwl52_10DisplayResult(result.kind, result.code, 1);
+  hooks.beforeStop = [&booted, &watch](const DownloadResult& result) {
+    if (result.kind == RESULT_STOPPED) {
+      ShowStoppedPanel();
+    } else {
+      dwl52_10DisplayResult(result.kind, result.code, 1);
+    }
     // A boot that failed before the handset answered leaves the prompt up.
     if (!booted) DiscardPanel(v_PanelTurnOn);
+    v_PanelTurnOn = 0;
+    showDetails(watch.record(), result);
   };
   RunOperation(what, hooks);
-  InstallOperationObserver(previous);
+  SetCtrlAttribute(dumper, MAIN_STOP, ATTR_DIMMED, 1);
 }
 
 // Common start of every action: only a commit, and never during another one.
@@ -109,6 +131,10 @@ int Dump_NAND_All_File(int, int, int event, void*, int, int) {
 int erase_go(int, int, int event, void*, int, int) {
   if (!starts(event)) return 0;
   const Running running;
+  if (!ConfirmNorErase(sg_DownloadContext.v_EraseStartSector,
+                       sg_DownloadContext.v_EraseEndSector)) {
+    return 0;
+  }
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorErase);
   InitControls_erase();
   runAction(OperationKind::NorErase, Lock::Erasing);
@@ -118,6 +144,7 @@ int erase_go(int, int, int event, void*, int, int) {
 int format_volume(int, int, int event, void*, int, int) {
   if (!starts(event)) return 0;
   const Running running;
+  if (!ConfirmNandFormat()) return 0;
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NandFormat);
   runAction(OperationKind::NandFormat, Lock::Erasing);
   return 0;

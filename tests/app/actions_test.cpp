@@ -44,7 +44,7 @@ TEST_F(ActionTest, SilentHandsetShowsTheTimeOutPanelInPlaceOfThePrompt) {
 
   press(v_PanelTimeout, PANEL_OK);
   EXPECT_FALSE(ui->isPanelLoaded(v_PanelTimeout));
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
   EXPECT_NE(ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE), nullptr);
   EXPECT_TRUE(popups.empty());
 }
@@ -92,7 +92,7 @@ TEST_P(BootFailure, ShowsItsPanelAndRemovesThePrompt) {
 
   press(errorPanel, PANEL_OK);
   EXPECT_FALSE(ui->isPanelLoaded(errorPanel));
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,8 +113,9 @@ TEST_F(ActionTest, NothingStartsASecondOperationWhileOneRuns) {
   chooseMenu(MENU_FLASH_ERASE);
   port.silence();
   bool pressedWhileRunning = false;
-  // The erase's lock lets queued events run: the operator's presses.
-  QTimer::singleShot(0, [&]() {
+  // The erase's lock lets queued events run: the operator's presses, once
+  // the erase has been confirmed and runs.
+  when([] { return OperationRunning() && v_PanelTurnOn > 0; }, [&]() {
     pressedWhileRunning = OperationRunning();
     for (int id : {MAIN_DUMP_NAND_FILE, MAIN_DUMP_NAND_PATH, MAIN_DUMP_NAND_ALL}) {
       EXPECT_FALSE(usable(dumper, id)) << id;
@@ -141,7 +142,7 @@ TEST_F(ActionTest, OnlyTheCommitEventStartsAnAction) {
     dumper_start(dumper, MAIN_DUMP_NOR, event, nullptr, 0, 0);
   }
   EXPECT_EQ(opens(), 0);
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
 }
 
 TEST_F(ActionTest, NandPathIsStoredWithItsLengthBeforeTheBoot) {

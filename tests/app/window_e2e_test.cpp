@@ -102,7 +102,7 @@ TEST_F(WindowEndToEnd, NorDumpFromTheMainPanelEndsWithTheSuccessPanelAndTheRight
   EXPECT_TRUE(popups.empty());
 
   press(v_PanelSuccessful, PANEL_OK);
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
   EXPECT_EQ(intOf(dumper, MAIN_PROGRESS_1), 0);
   EXPECT_EQ(intOf(dumper, MAIN_FLASH_OFFSET), 0);
 }
