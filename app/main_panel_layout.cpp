@@ -10,11 +10,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/control_ids.h"
 #include "base/flash_map.h"
 #include "app/panel_layouts.h"
+#include "app/port_device.h"
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
 #include "ops/settings_check.h"
@@ -55,8 +57,30 @@ QGroupBox* linkGroup(PanelBuilder& b) {
   // The device behind the chosen number, written by the window.
   QLabel* device = b.label(MAIN_PORT_DEVICE, QString());
   device->setTextFormat(Qt::PlainText);
+  // The ports this machine has, listed afresh each time the menu opens;
+  // choosing one sets the number as typing it would.
+  auto* ports = new QToolButton(b.window());
+  ports->setText(QStringLiteral("Ports"));
+  ports->setToolTip(QStringLiteral("The serial ports of this machine"));
+  ports->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(ports);
+  ports->setMenu(menu);
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, port]() {
+    menu->clear();
+    const auto choices = PortChoices();
+    if (choices.empty()) menu->addAction(QStringLiteral("(no serial port found)"))->setEnabled(false);
+    for (const auto& [number, text] : choices) {
+      QAction* choice = menu->addAction(QString::fromStdString(text));
+      QObject::connect(choice, &QAction::triggered, port, [port, n = number]() { port->setValue(n); });
+    }
+  });
+  b.dimWith(MAIN_COM_PORT, ports);
+  auto* portRow = new QHBoxLayout;
+  portRow->setSpacing(2);
+  portRow->addWidget(port);
+  portRow->addWidget(ports);
   grid->addWidget(portLabel, 0, 0);
-  grid->addWidget(port, 0, 1);
+  grid->addLayout(portRow, 0, 1);
   grid->addItem(new QSpacerItem(24, 1), 0, 2);
   grid->addWidget(speedLabel, 0, 3);
   grid->addWidget(speed, 0, 4);

@@ -10,7 +10,7 @@
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
 #include "platform/panels.h"
-#include "platform/serial.h"
+#include "platform/serial_ports.h"
 #include "platform/ui.h"
 #include "report/result_messages.h"
 

@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "app/port_device.h"
 #include "app/remembered_settings.h"
+#include "support/handset_sim.h"
 #include "tests/app/window_fixture.h"
 
 namespace {
@@ -115,6 +117,21 @@ TEST_F(SettingsTest, KeptValuesOutOfRangeLeaveTheDefaults) {
   EXPECT_EQ(sg_DownloadContext.v_DumpStartSector, 0);
   EXPECT_EQ(sg_DownloadContext.v_DumpEndSector, 269);
   EXPECT_EQ(prior_value_end, 269);
+}
+
+// Beside the number, the device behind it; one that is not there is marked.
+TEST_F(SettingsTest, PortShowsTheDeviceBehindTheNumberAndMarksAMissingOne) {
+  const ScopedComPath missing(201, "/nonexistent/ttyUSB9");
+  const ScopedComPath present(202, "/dev/null");
+  enter(dumper, MAIN_COM_PORT, 201);
+  EXPECT_EQ(shownText(dumper, MAIN_PORT_DEVICE), "COM201 \u2014 /nonexistent/ttyUSB9  (no such device)");
+  enter(dumper, MAIN_COM_PORT, 202);
+  const std::string shown = shownText(dumper, MAIN_PORT_DEVICE);
+  EXPECT_EQ(shown.rfind("COM202 \u2014 /dev/null", 0), 0u) << shown;
+  EXPECT_EQ(shown.find("(no such device)"), std::string::npos) << shown;
+  bool listed = false;
+  for (const auto& [port, text] : PortChoices()) listed = listed || port == 202;
+  EXPECT_TRUE(listed);
 }
 
 }  // namespace

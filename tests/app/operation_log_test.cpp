@@ -4,7 +4,7 @@
 
 #include "app/figures_text.h"
 #include "app/operation_log.h"
-#include "platform/serial.h"
+#include "platform/serial_ports.h"
 
 namespace {
 
