@@ -24,9 +24,9 @@ bool Ask(const char* title, const std::string& question, const char* answer) {
 
 std::string EraseQuestion(int32_t firstSector, int32_t lastSector) {
   const bool whole = firstSector == 0 && lastSector == kWholeFlashLastSector;
-  return std::string(whole ? "This erases the whole NOR flash: " : "This erases NOR ") +
+  return std::string(whole ? "This erases the whole NOR flash:\n" : "This erases NOR flash\n") +
          SectorRangeText(firstSector, lastSector) +
-         ".\nWhat they hold (the handset's firmware among it) is lost.\n\nErase them?";
+         ".\n\nWhat they hold, the handset's firmware among it, is lost.\nErase them?";
 }
 
 bool ConfirmNorErase(int32_t firstSector, int32_t lastSector) {

@@ -92,4 +92,6 @@ void InitControls() {
   SetCtrlVal(dumper, MAIN_PROGRESS_1, 0);
   SetCtrlVal(dumper, MAIN_PROGRESS_2, 0);
   SetCtrlVal(dumper, MAIN_FLASH_OFFSET, 0);
+  // The figures of the last run go with the progress they went with.
+  SetCtrlVal(dumper, MAIN_FIGURES, "");
 }

@@ -180,6 +180,8 @@ QGroupBox* logGroup(PanelBuilder& b) {
   auto* column = new QVBoxLayout(box);
   QPlainTextEdit* log = b.textBox(MAIN_LOG);
   log->setMinimumSize(560, 150);
+  // Long lines wrap, so that every line starts with its time.
+  log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   column->addWidget(log);
   box->setVisible(false);
   return box;

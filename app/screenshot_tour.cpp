@@ -21,6 +21,7 @@
 
 #include "app/callbacks.h"
 #include "app/control_ids.h"
+#include "app/remembered_settings.h"
 #include "app/stopping.h"
 #include "desc/flash_description.h"
 #include "platform/panels.h"
@@ -94,13 +95,7 @@ class TourUi final : public UiFace {
  public:
   explicit TourUi(QtUi& ui) : ui_(ui) {}
   int LoadPanel(int p, const char* f, int r) override { return ui_.LoadPanel(p, f, r); }
-  int DisplayPanel(int p) override {
-    const int rc = ui_.DisplayPanel(p);
-    if (ui_.resourceOf(p) == PANEL_TURN_ON && ui_.fileOf(p) == kDumperUir) {
-      shoot("2-main-switch-on-prompt.png");
-    }
-    return rc;
-  }
+  int DisplayPanel(int p) override { return ui_.DisplayPanel(p); }
   int DiscardPanel(int p) override { return ui_.DiscardPanel(p); }
   int LoadMenuBar(int p, const char* f, int r) override { return ui_.LoadMenuBar(p, f, r); }
   int DiscardMenuBar(int m) override { return ui_.DiscardMenuBar(m); }
@@ -121,7 +116,16 @@ class TourUi final : public UiFace {
 
   // The next dump is stopped by its Stop button once it is under way.
   bool stopArmed = false;
-  int SetCtrlValText(int p, int c, const char* t) override { return ui_.SetCtrlValText(p, c, t); }
+  int SetCtrlValText(int p, int c, const char* t) override {
+    const int rc = ui_.SetCtrlValText(p, c, t);
+    // The first dump's prompt once it counts down the wait for the handset.
+    if (p == v_PanelTurnOn && c == TURN_ON_STAGE && !promptTaken_ &&
+        std::string(t).rfind("Waiting for the handset", 0) == 0) {
+      promptTaken_ = true;
+      shoot("2-main-switch-on-prompt.png");
+    }
+    return rc;
+  }
   int GetCtrlValInt(int p, int c, int* v) override { return ui_.GetCtrlValInt(p, c, v); }
   int GetCtrlValText(int p, int c, char* t, int n) override {
     return ui_.GetCtrlValText(p, c, t, n);
@@ -137,6 +141,7 @@ class TourUi final : public UiFace {
  private:
   QtUi& ui_;
   bool midDumpTaken_ = false;
+  bool promptTaken_ = false;
 };
 
 template <typename W>
@@ -225,6 +230,7 @@ int main(int argc, char* argv[]) {
   if (dumper < 0) return 1;
   DisplayPanel(dumper);
   v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
+  RestoreRememberedSettings();
   dwl10_100InitFlashDescription();
   QTimer::singleShot(0, &tour);
   RunUserInterface();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -17,12 +18,14 @@
 namespace {
 
 // A short text makes a box narrower than its title under a plain window
-// manager, which then cuts the title ("ER...R"): the text is given room.
-constexpr int kPopupTextMinWidth = 260;
+// manager, which then cuts the title ("ER...R"): the box is given room.
+constexpr int kPopupMinWidth = 320;
 
 void keepTitleWhole(QMessageBox& box) {
-  box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }")
-                        .arg(kPopupTextMinWidth));
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(kPopupMinWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
 }
 
 void reportUnresolved(const char* file, int resource, const std::vector<std::string>& names) {

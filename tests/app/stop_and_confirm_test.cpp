@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Confirmation,
     ::testing::Values(
         ConfirmCase{"WholeFlash", 0, 0, 267,
-                    "whole NOR flash: sectors 0 to 267, flash 0x02000000 to 0x02FFBFFF, 16.0 MiB"},
+                    "whole NOR flash:\nsectors 0 to 267, flash 0x02000000 to 0x02FFBFFF, 16.0 MiB"},
         ConfirmCase{"Range", 1, 2, 3, "sectors 2 to 3, flash 0x02020000 to 0x0203FFFF, 128 KiB"},
         ConfirmCase{"OneSmallSector", 1, 130, 130, "sector 130, flash 0x027F6000 to 0x027F7FFF, 8 KiB"},
         ConfirmCase{"Format", -1, 0, 0, "whole NAND volume"}),
