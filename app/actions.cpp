@@ -1,11 +1,14 @@
 // The six actions: each marks its kind, locks the panel, asks for the
 // handset, boots it, runs its sequence, shows the result and stops the link.
 // The panel stays locked until the result panel is acknowledged.
+#include <QWidget>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "app/callbacks.h"
 #include "app/confirm_destruction.h"
+#include "app/dump_resume.h"
 #include "app/control_ids.h"
 #include "app/operation_watch.h"
 #include "app/result_details.h"
@@ -15,7 +18,10 @@
 #include "base/context.h"
 #include "ops/run_operation.h"
 #include "platform/panels.h"
+#include "platform/qt/engine.h"
+#include "platform/qt/qt_ui.h"
 #include "platform/ui.h"
+#include "report/plain_words.h"
 #include "report/result_display.h"
 
 namespace {
@@ -24,6 +30,8 @@ namespace {
 // start a second operation on the one serial link.
 bool g_running = false;
 
+constexpr const char* kTfsFileName = "tfs.cfg";
+
 // The length the handset path is read with: 42 characters and the terminator.
 constexpr int kNandPathBytes = sizeof(DownloadContext{}.v_NandPath);
 
@@ -31,15 +39,24 @@ enum class Lock { Dumping, Erasing };
 
 // Below the result panel's message: what was done, or where it ended and
 // what was kept.
-void showDetails(const RunRecord& run, const DownloadResult& result) {
+void showDetails(const OperationWatch& watch, const DownloadResult& result) {
+  const RunRecord& run = watch.record();
   const int panel = ResultPanelFor(result, sg_DownloadContext.v_OperationKind);
   if (panel <= 0) return;
-  const std::string details =
-      ResultDetails(run, sg_DownloadContext, std::filesystem::current_path().string());
+  const std::string details = ResultDetails(run, watch.facts(), sg_DownloadContext,
+                                            std::filesystem::current_path().string());
   SetCtrlVal(panel, RESULT_DETAILS, details.c_str());
+  // A NOR dump that did not end can go on from its first missing block.
+  if (run.what == OperationKind::NorDump && result.kind != RESULT_OK && NorDumpResumable()) {
+    if (QtUi* ui = EngineUi()) {
+      if (QWidget* resume = ui->controlWidget(panel, RESULT_RESUME)) resume->setVisible(true);
+    }
+  }
 }
 
-void runAction(OperationKind what, Lock lock) {
+using Runner = std::function<DownloadResult(const OperationHooks&)>;
+
+void runAction(OperationKind what, Lock lock, const Runner& run = {}) {
   // The progress controls, the figures and the log follow the operation's events.
   OperationWatch watch(what);
   const CloseBoxAsksToStop closeBoxStops;
@@ -68,11 +85,19 @@ void runAction(OperationKind what, Lock lock) {
     // A boot that failed before the handset answered leaves the prompt up.
     if (!booted) DiscardPanel(v_PanelTurnOn);
     v_PanelTurnOn = 0;
-    showDetails(watch.record(), result);
+    showDetails(watch, result);
   };
-  RunOperation(what, hooks);
+  if (run) {
+    run(hooks);
+  } else {
+    RunOperation(what, hooks);
+  }
   SetCtrlAttribute(dumper, MAIN_STOP, ATTR_DIMMED, 1);
 }
+
+// The result panels that a NOR dump's end may leave up.
+int* const kDumpResultPanels[] = {&v_PanelStopped, &v_PanelTimeout, &v_PanelBootErr,
+                                  &v_PanelCommandErr, &v_PanelGenericErr, &v_PanelLibPCErr};
 
 // Common start of every action: only a commit, and never during another one.
 bool starts(int event) { return event == EVENT_COMMIT && !g_running; }
@@ -95,6 +120,20 @@ int dumper_start(int, int, int event, void*, int, int) {
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorDump);
   InitControls();
   runAction(OperationKind::NorDump, Lock::Dumping);
+  return 0;
+}
+
+int resume_dump(int, int, int event, void*, int, int) {
+  if (!starts(event)) return 0;
+  const Running running;
+  // The result panel goes; the main panel stays locked for the dump that goes on.
+  for (int* panel : kDumpResultPanels) {
+    if (*panel > 0) DiscardPanel(*panel);
+    *panel = 0;
+  }
+  sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorDump);
+  InitControls();
+  runAction(OperationKind::NorDump, Lock::Dumping, &ResumeNorDump);
   return 0;
 }
 
@@ -123,7 +162,12 @@ int Dump_NAND_All_File(int, int, int event, void*, int, int) {
   const Running running;
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NandAllFiles);
   const int32_t status = dwl10_200InitTFSDescription();
-  if (status != STATUS_OK) dwl52_13DisplayTFSFileErr(status);
+  if (status != STATUS_OK) {
+    dwl52_13DisplayTFSFileErr(status);
+    const std::string why = TfsFilePlainWords(
+        status, (std::filesystem::current_path() / kTfsFileName).string());
+    SetCtrlVal(v_PanelTFSFileErr, RESULT_DETAILS, why.c_str());
+  }
   runAction(OperationKind::NandAllFiles, Lock::Dumping);
   return 0;
 }

@@ -53,6 +53,7 @@ constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(timeout_ok),
     CONTROL_CALLBACK(description_error_ok),
     CONTROL_CALLBACK(stop_operation),
+    CONTROL_CALLBACK(resume_dump),
 };
 
 #undef CONTROL_CALLBACK

@@ -2,6 +2,7 @@
 // dumper.uir and the error panels of Utility.uir. Each result panel has one
 // OK button, which is also what its close box does.
 #include <QHBoxLayout>
+#include <cstring>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,6 +58,13 @@ void noticeLayout(PanelBuilder& b, const Notice& n, QLabel* text, const char* ok
   b.layout()->addLayout(body);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
+  if (std::strcmp(okCallback, "timeout_ok") == 0) {
+    // Shown by the window when the NOR dump that ended here can go on.
+    QPushButton* resume = b.button(RESULT_RESUME, QStringLiteral("&Resume dump"), "resume_dump");
+    resume->setMinimumWidth(110);
+    resume->setVisible(false);
+    buttons->addWidget(resume);
+  }
   QPushButton* ok = b.button(PANEL_OK, QStringLiteral("OK"), okCallback);
   ok->setMinimumWidth(90);
   ok->setDefault(true);

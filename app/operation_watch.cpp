@@ -1,9 +1,14 @@
 #include "app/operation_watch.h"
 
+#include <filesystem>
+
 #include "app/control_ids.h"
 #include "app/figures_text.h"
 #include "app/operation_log.h"
 #include "base/context.h"
+#include "base/flash_map.h"
+#include "cmd/nand_file_table.h"
+#include "platform/serial_ports.h"
 #include "platform/clock.h"
 #include "platform/panels.h"
 #include "platform/ui.h"
@@ -12,6 +17,7 @@ namespace {
 
 constexpr int kCountdownTickMs = 1000;
 constexpr const char* kAnsweredText = "The handset answered.";
+constexpr const char* kDumpFileName = "dump.txt";
 
 }  // namespace
 
@@ -29,9 +35,25 @@ void ShowRunFigures(const RunRecord& run) {
 OperationWatch::OperationWatch(OperationKind what) : previous_(InstalledOperationObserver()) {
   run_.what = what;
   run_.startMs = ClockNowMs();
+  const DownloadContext& c = sg_DownloadContext;
+  facts_.device = ComDeviceName(c.v_ComPort);
+  facts_.folder = std::filesystem::current_path().string();
+  if (what == OperationKind::NorDump) {
+    facts_.outputFile = kDumpFileName;
+    facts_.norDump = true;
+    facts_.rangeOffset = SectorOffset(c.v_DumpStartSector);
+  } else if (what == OperationKind::NandFile) {
+    facts_.nandIndex = c.v_NandFileIndex;
+    facts_.nandFile = DUMPFileNumber[static_cast<size_t>(c.v_NandFileIndex)];
+  } else if (what == OperationKind::NandPathFile) {
+    facts_.nandFile = c.v_NandPath;
+  }
   countdown_.setInterval(kCountdownTickMs);
   QObject::connect(&countdown_, &QTimer::timeout, [this]() { showFigures(); });
-  InstallOperationObserver(this);
+  fanOut_.Add(&progress_);
+  fanOut_.Add(&factsRecorder_);
+  fanOut_.Add(this);
+  InstallOperationObserver(&fanOut_);
   WriteLogLine(LogOpeningLine(what, sg_DownloadContext));
   showFigures();
 }
@@ -42,7 +64,6 @@ void OperationWatch::showFigures() { ShowRunFigures(run_); }
 
 void OperationWatch::onEvent(const OperationEvent& event) {
   run_.note(event, ClockNowMs());
-  progress_.onEvent(event);
   const std::string line = LogLineFor(event, run_, sg_DownloadContext);
   if (!line.empty()) WriteLogLine(line);
   if (std::holds_alternative<WaitingForHandset>(event)) countdown_.start();

@@ -55,6 +55,10 @@ std::string Success(const RunRecord& run, const DownloadContext& context,
 // Where an operation that did not succeed ended.
 std::string WhereItEnded(const RunRecord& run) {
   if (run.rate == 0 && !run.identified) {
+    if (run.bootstrapTotal > 0 && run.bootstrapSent >= run.bootstrapTotal) {
+      return "Ended after the bootstrap was sent (" + std::to_string(run.bootstrapTotal) +
+             " bytes), before it reported that it runs.";
+    }
     if (run.bootstrapTotal > 0) {
       return "Ended while sending the bootstrap (" + std::to_string(run.bootstrapSent) + " of " +
              std::to_string(run.bootstrapTotal) + " bytes).";
@@ -112,10 +116,11 @@ std::string WhatWasKept(const RunRecord& run, const DownloadContext& context,
 
 }  // namespace
 
-std::string ResultDetails(const RunRecord& run, const DownloadContext& context,
-                          const std::string& folder) {
+std::string ResultDetails(const RunRecord& run, const RunFacts& facts,
+                          const DownloadContext& context, const std::string& folder) {
   if (run.result.kind == RESULT_OK) return Success(run, context, folder);
-  std::string text = WhereItEnded(run);
+  const std::string plain = PlainWords(run.result, facts);
+  std::string text = plain.empty() ? WhereItEnded(run) : plain + "\n" + WhereItEnded(run);
   const std::string kept = WhatWasKept(run, context, folder);
   if (!kept.empty()) text += "\n" + kept;
   return text;

@@ -7,10 +7,12 @@
 
 #include "app/run_record.h"
 #include "base/context.h"
+#include "report/plain_words.h"
 
 // `folder` is where the operation wrote its files (the current directory).
-std::string ResultDetails(const RunRecord& run, const DownloadContext& context,
-                          const std::string& folder);
+// A problem's cause and remedy in plain words come first.
+std::string ResultDetails(const RunRecord& run, const RunFacts& facts,
+                          const DownloadContext& context, const std::string& folder);
 
 // The panel dwl52_10DisplayResult (or the window, for a stop) showed for
 // `result`, or 0.

@@ -71,6 +71,7 @@ struct BootFailureCase {
   void (*arrange)(ScriptedPort& port);
   int resource;
   const char* text;
+  const char* plainWords;  // how the cause and the remedy begin, below the text
 };
 
 void PrintTo(const BootFailureCase& c, std::ostream* os) { *os << c.what; }
@@ -87,6 +88,8 @@ TEST_P(BootFailure, ShowsItsPanelAndRemovesThePrompt) {
   EXPECT_EQ(ui->resourceOf(errorPanel), c.resource);
   EXPECT_EQ(ui->fileOf(errorPanel), kUtilityUir);
   EXPECT_EQ(shownText(errorPanel, ERR_MESSAGE), c.text);
+  const std::string details = shownText(errorPanel, RESULT_DETAILS);
+  EXPECT_EQ(details.rfind(c.plainWords, 0), 0u) << details;
   EXPECT_FALSE(ui->isPanelLoaded(v_PanelTurnOn));
   EXPECT_FALSE(port.isOpen());
 
@@ -100,13 +103,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BootFailureCase{"MissingBootstrap",
                         [](ScriptedPort&) { std::remove("dwl87.spm"); }, PANEL_LIB_PC_ERR,
-                        "LIB_PC : File not found"},
+                        "LIB_PC : File not found", "There is no dwl87.spm in "},
         BootFailureCase{"PortCannotOpen",
                         [](ScriptedPort& p) { p.failNextOpen(kComErrNoDevice); },
-                        PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xffffffff"},
+                        PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xffffffff",
+                        "There is no device /dev/ttyS3: "},
+        BootFailureCase{"PortDenied", [](ScriptedPort& p) { p.failNextOpen(kComErrDenied); },
+                        PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xfffffff8",
+                        "This user may not open /dev/ttyS3: add it to the dialout group"},
+        BootFailureCase{"PortBusy", [](ScriptedPort& p) { p.failNextOpen(kComErrBusy); },
+                        PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xfffffff9",
+                        "/dev/ttyS3 is in use by another program"},
         BootFailureCase{"HandsetStopsAnsweringAfterWakingUp",
                         [](ScriptedPort& p) { p.handset({0xBE}).silence(); }, PANEL_BOOT_ERR,
-                        "BOOT : Problem during the boot sequence"}),
+                        "BOOT : Problem during the boot sequence",
+                        "Ended after the bootstrap was sent (64 bytes), before it reported"}),
     [](const ::testing::TestParamInfo<BootFailureCase>& info) { return info.param.what; });
 
 TEST_F(ActionTest, NothingStartsASecondOperationWhileOneRuns) {
@@ -162,6 +173,7 @@ TEST_F(ActionTest, MissingTfsCfgIsShownAndTheAllFilesDumpStillBoots) {
   ASSERT_TRUE(shown(v_PanelTFSFileErr));
   EXPECT_EQ(shownText(v_PanelTFSFileErr, ERR_MESSAGE),
             "TFS DESCRIPTION : The file tfs.cfg not found");
+  EXPECT_NE(shownText(v_PanelTFSFileErr, RESULT_DETAILS).find("tfs.cfg"), std::string::npos);
   EXPECT_EQ(opens(), 1);
   ASSERT_TRUE(shown(v_PanelTimeout));
 
