@@ -44,7 +44,7 @@ std::string MessageOf(const DownloadResult& result) {
 }
 
 // Prints the result and ends the run with its exit status.
-void Report(const DownloadResult& result) {
+void Report(const DownloadResult& result, int retries) {
   const CliOptions& options = GlobalCliOptions();
   const std::string message = MessageOf(result);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
@@ -55,7 +55,7 @@ void Report(const DownloadResult& result) {
   }
   if (options.timing) PrintPhaseTiming(stderr);
   if (options.json) {
-    std::printf("%s\n", ResultJson(result.kind, result.code, message).c_str());
+    std::printf("%s\n", WithRetries(ResultJson(result.kind, result.code, message), retries).c_str());
     std::fflush(stdout);
   }
   const int status = ExitStatusOf(result);
@@ -86,6 +86,10 @@ void RegisterGlobalOptions(CLI::App& app) {
                "print {\"kind\": K, \"code\": C, \"message\": \"...\"} on stdout at the end");
   app.add_flag("--timing", options.timing,
                "print the monotonic times of the boot and of the block reads on stderr");
+  app.add_option("--retries", options.retries,
+                 "read a NOR block or NAND file whose checksum failed up to N more times")
+      ->check(CLI::Range(0, kMostRetries))
+      ->capture_default_str();
 }
 
 void RefuseArgument(const std::string& why) {
@@ -112,8 +116,14 @@ std::string ResultJson(int32_t kind, int32_t code, const std::string& message) {
          ", \"message\": \"" + escaped + "\"}";
 }
 
+std::string WithRetries(const std::string& json, int retries) {
+  if (json.empty() || json.back() != '}') return json;
+  return json.substr(0, json.size() - 1) + ", \"retries\": " + std::to_string(retries) + "}";
+}
+
 void RunOperationCommand(OperationKind what, const std::function<void()>& beforeBoot) {
   const CliOptions& options = GlobalCliOptions();
+  sg_DumpOptions.retries = options.retries;
   DownloadContext& context = sg_DownloadContext;
   context.v_ComPort = options.port;
   context.v_SpeedIndex = options.speed;
@@ -139,5 +149,5 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   face.Finish();
   InstallOperationObserver(nullptr);
   InstallUiFace(nullptr);
-  Report(result);
+  Report(result, progress.retries());
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "ops/dump_options.h"
 #include "ops/run_operation.h"
 
 namespace CLI {
@@ -27,11 +28,13 @@ struct CliOptions {
   bool quiet = false;
   bool json = false;
   bool timing = false;
+  int retries = kDefaultRetries;
 };
 
 CliOptions& GlobalCliOptions();
 
-// --port, --device, --speed, --quiet, --json and --timing on the tool itself.
+// --port, --device, --speed, --quiet, --json, --timing and --retries on the
+// tool itself.
 void RegisterGlobalOptions(CLI::App& app);
 
 // Tells why an argument is refused and ends the run with kExitUsage.
@@ -45,3 +48,5 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
 
 // The --json object of a result.
 std::string ResultJson(int32_t kind, int32_t code, const std::string& message);
+// A --json object with "retries": `retries` as its last member.
+std::string WithRetries(const std::string& json, int retries);

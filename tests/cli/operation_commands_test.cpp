@@ -29,7 +29,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
 
-constexpr const char* kOkJson = "{\"kind\": 0, \"code\": 0, \"message\": \"\"}\n";
+constexpr const char* kOkJson = "{\"kind\": 0, \"code\": 0, \"message\": \"\", \"retries\": 0}\n";
 constexpr const char* kStoppedText =
     "Stopped at the operator's request: the port is closed and what was written is kept.";
 constexpr std::chrono::milliseconds kStopLimit{10000};
@@ -91,19 +91,26 @@ std::vector<OperationCase> OperationCases() {
        Slice(0x7E0000, 65536 + 2 * 8192)},
       {"a checksum failure on the third block keeps the two before it", {"--bad-checksum-block", "2"},
        {"--json", "dump-nor", "--start", "0", "--end", "0"}, 1,
-       "{\"kind\": 8, \"code\": 19, \"message\": \"COMMAND : Checksum error during the read command \"}\n",
-       "COMMAND : Checksum error during the read command \n", "dump.txt", Slice(0, 2 * 8192)},
+       "{\"kind\": 8, \"code\": 19, \"message\": \"COMMAND : Checksum error during the read command \", "
+       "\"retries\": 2}\n",
+       "block at 0x02004000: checksum error, reading it again (try 2 of 3)\n"
+       "block at 0x02004000: checksum error, reading it again (try 3 of 3)\n"
+       "COMMAND : Checksum error during the read command \n",
+       "dump.txt", Slice(0, 2 * 8192)},
       {"a failed sector erase raises its run's pop-up and the erase goes on", {"--erase-status", "0:F5"},
        {"--json", "erase-nor", "--start", "0", "--end", "127"}, 1,
-       "{\"kind\": 8, \"code\": 15, \"message\": \"COMMAND : Erase processing failed DQ6 bis\"}\n",
+       "{\"kind\": 8, \"code\": 15, \"message\": \"COMMAND : Erase processing failed DQ6 bis\", "
+       "\"retries\": 0}\n",
        "ERROR: flash clear error1\nCOMMAND : Erase processing failed DQ6 bis\n", nullptr, {}},
       {"a refused NAND format", {"--bad-ack", "nand-erase"}, {"--json", "format-nand"}, 1,
-       "{\"kind\": 8, \"code\": 22, \"message\": \"COMMAND : Bad NAND Format command err\"}\n",
+       "{\"kind\": 8, \"code\": 22, \"message\": \"COMMAND : Bad NAND Format command err\", "
+       "\"retries\": 0}\n",
        "ERROR: Format error1\nCOMMAND : Bad NAND Format command err\n", nullptr, {}},
       {"the all-files dump without tfs.cfg says so and still runs", {}, {"--json", "dump-nand-all"}, 0,
        kOkJson, "ERROR: TFS DESCRIPTION : The file tfs.cfg not found\n", nullptr, {}},
       {"a NAND path the handset does not hold", {}, {"--json", "dump-nand-path", "/user/none.dat"}, 1,
-       "{\"kind\": 8, \"code\": 33, \"message\": \"Not founded file name\"}\n", "Not founded file name\n",
+       "{\"kind\": 8, \"code\": 33, \"message\": \"Not founded file name\", \"retries\": 0}\n",
+       "Not founded file name\n",
        nullptr, {}},
       {"a file of the NAND table by its name", {}, {"dump-nand-file", "--name", "User_Melody01.txt"}, 0,
        "", "", "User_Melody01.txt", BytePattern(32768, 5)},
@@ -179,7 +186,8 @@ TEST_F(CliCommands, CtrlCStopsAtABlockBoundaryAndKeepsTheBlocks) {
   ASSERT_GE(FileSize("dump.txt"), 8192);
   cli.Signal(SIGINT);
   EXPECT_EQ(cli.Wait(kStopLimit), 130);
-  EXPECT_EQ(CliProcess::Out(), std::string("{\"kind\": 100, \"code\": 0, \"message\": \"") + kStoppedText + "\"}\n");
+  EXPECT_EQ(CliProcess::Out(),
+            std::string("{\"kind\": 100, \"code\": 0, \"message\": \"") + kStoppedText + "\", \"retries\": 0}\n");
   EXPECT_EQ(CliProcess::Err(), std::string(kStoppedText) + "\n");
   const Bytes dump = ReadFileBytes("dump.txt");
   EXPECT_EQ(dump.size() % 8192, 0u);
