@@ -31,6 +31,9 @@ namespace {
 bool g_running = false;
 
 constexpr const char* kTfsFileName = "tfs.cfg";
+constexpr const char* kResumeRefusedTitle = "Resume";
+constexpr const char* kResumeRefusedText =
+    "The dump cannot be continued: dump.txt or its resume record has changed. Nothing was sent.";
 
 // The length the handset path is read with: 42 characters and the terminator.
 constexpr int kNandPathBytes = sizeof(DownloadContext{}.v_NandPath);
@@ -56,7 +59,7 @@ void showDetails(const OperationWatch& watch, const DownloadResult& result) {
 
 using Runner = std::function<DownloadResult(const OperationHooks&)>;
 
-void runAction(OperationKind what, Lock lock, const Runner& run = {}) {
+DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) {
   // The progress controls, the figures and the log follow the operation's events.
   OperationWatch watch(what);
   const CloseBoxAsksToStop closeBoxStops;
@@ -87,12 +90,9 @@ void runAction(OperationKind what, Lock lock, const Runner& run = {}) {
     v_PanelTurnOn = 0;
     showDetails(watch, result);
   };
-  if (run) {
-    run(hooks);
-  } else {
-    RunOperation(what, hooks);
-  }
+  const DownloadResult result = run ? run(hooks) : RunOperation(what, hooks);
   SetCtrlAttribute(dumper, MAIN_STOP, ATTR_DIMMED, 1);
+  return result;
 }
 
 // The result panels that a NOR dump's end may leave up.
@@ -133,7 +133,12 @@ int resume_dump(int, int, int event, void*, int, int) {
   }
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorDump);
   InitControls();
-  runAction(OperationKind::NorDump, Lock::Dumping, &ResumeNorDump);
+  const DownloadResult result = runAction(OperationKind::NorDump, Lock::Dumping, &ResumeNorDump);
+  if (result.kind == RESULT_REFUSED) {
+    // Nothing was sent and no result panel came: the panel is given back.
+    MessagePopup(kResumeRefusedTitle, kResumeRefusedText);
+    UnlockAfterDump();
+  }
   return 0;
 }
 

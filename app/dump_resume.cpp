@@ -1,7 +1,11 @@
 #include "app/dump_resume.h"
 
-// The resume record is kept by the core's NOR dump once it has one; until
-// then no dump can be continued and the Resume button never shows.
-bool NorDumpResumable() { return false; }
+#include "ops/dump_options.h"
+#include "ops/nor_resume.h"
 
-DownloadResult ResumeNorDump(const OperationHooks&) { return {RESULT_REFUSED, 0}; }
+bool NorDumpResumable() {
+  NorResumeState state;
+  return FindNorResume(sg_DumpOptions.output, &state);
+}
+
+DownloadResult ResumeNorDump(const OperationHooks& hooks) { return RunNorResume(hooks); }

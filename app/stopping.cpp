@@ -1,5 +1,8 @@
 #include "app/stopping.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
 #include "app/callbacks.h"
 #include "app/control_ids.h"
 #include "platform/panels.h"
@@ -48,4 +51,11 @@ CloseBoxAsksToStop::CloseBoxAsksToStop() {
 
 CloseBoxAsksToStop::~CloseBoxAsksToStop() {
   if (QtUi* ui = EngineUi()) ui->setBusyCloseHandler(nullptr);
+  // A question still open has nothing left to stop.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box != nullptr && box->isVisible() && box->objectName() == QLatin1String("question")) {
+      box->reject();
+    }
+  }
 }

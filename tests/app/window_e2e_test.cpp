@@ -45,11 +45,17 @@ class WindowEndToEnd : public WindowTest {
   }
 
   void StartHandset(std::vector<std::string> options = {}) {
+    ASSERT_NO_FATAL_FAILURE(StartSim(std::move(options)));
+    enter(dumper, MAIN_COM_PORT, kPort);
+  }
+
+  // The handset behind COM<kPort>, without touching the panel.
+  void StartSim(std::vector<std::string> options) {
     options.insert(options.end(), {"--no-pacing", "--image", dir.path() + "/image.bin"});
+    com.reset();
     sim = std::make_unique<HandsetSim>(options);
     ASSERT_FALSE(sim->line().empty()) << "handset-sim did not start";
     com.emplace(kPort, sim->line());
-    enter(dumper, MAIN_COM_PORT, kPort);
   }
 
   // A NOR dump of start..end through the main panel, acknowledged; returns
@@ -202,6 +208,46 @@ TEST_F(WindowEndToEnd, DroppedLineTellsWhereTheDumpEndedAndWhatItKept) {
                 0x02000000 + kept.size());
   EXPECT_NE(details.find(where), std::string::npos) << details;
   EXPECT_NE(details.find(std::to_string(kept.size()) + " bytes"), std::string::npos) << details;
+}
+
+// After a dropped line the result panel offers Resume; with the handset back
+// it continues at the first missing block, and dump.txt ends up holding
+// exactly the chosen range.
+TEST_F(WindowEndToEnd, ResumeAfterADroppedLineGivesTheExactImageRange) {
+  ASSERT_NO_FATAL_FAILURE(StartHandset({"--drop-after-block", "5"}));
+  enter(dumper, MAIN_END_SECTOR, 1);
+  std::filesystem::remove("dump.txt");
+  press(dumper, MAIN_DUMP_NOR);
+  int panel = 0;
+  for (int p : {v_PanelCommandErr, v_PanelGenericErr, v_PanelLibPCErr}) {
+    if (p > 0 && shown(p)) panel = p;
+  }
+  ASSERT_NE(panel, 0) << "no error panel";
+  ASSERT_TRUE(usable(panel, RESULT_RESUME));
+  const size_t keptBefore = ReadFileBytes("dump.txt").size();
+  ASSERT_GT(keptBefore, 0u);
+  ASSERT_TRUE(sim->WaitForExit(HandsetSim::kExitLimit));
+
+  // The handset back on the line; the panel is still locked.
+  ASSERT_NO_FATAL_FAILURE(StartSim({}));
+  press(panel, RESULT_RESUME);
+
+  EXPECT_FALSE(ui->isPanelLoaded(panel));
+  ASSERT_TRUE(shown(v_PanelSuccessful));
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(image, 0, 2 * kLargeSector));
+  EXPECT_FALSE(std::filesystem::exists("dump.txt.resume"));
+  press(v_PanelSuccessful, PANEL_OK);
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
+}
+
+// A block that fails its checksum once is read again: the log tells the
+// retry and the dump still holds the exact bytes.
+TEST_F(WindowEndToEnd, ARetryShowsInTheLogAndTheDumpIsWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartHandset({"--bad-checksum-block", "3:1"}));
+  const Bytes dump = DumpThroughThePanel(0, 0);
+  EXPECT_EQ(dump, Slice(image, 0, kLargeSector));
+  EXPECT_NE(shownText(dumper, MAIN_LOG).find("Retry 2 of 3: block at flash 0x"), std::string::npos)
+      << shownText(dumper, MAIN_LOG);
 }
 
 TEST_F(WindowEndToEnd, RangeEraseClearsExactlyTheChosenSectors) {
