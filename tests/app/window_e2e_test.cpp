@@ -156,6 +156,9 @@ TEST_F(WindowEndToEnd, StopMidDumpKeepsWholeBlocksAndSaysStopped) {
   EXPECT_NE(details.find(std::to_string(kept.size()) + " bytes"), std::string::npos) << details;
   EXPECT_NE(details.find("whole blocks of flash 0x02000000 to "), std::string::npos) << details;
   EXPECT_NE(shownText(dumper, MAIN_LOG).find("Result: Stopped"), std::string::npos);
+  // The resume record stays true: the Stopped panel offers to go on.
+  EXPECT_TRUE(std::filesystem::exists("dump.txt.resume"));
+  EXPECT_TRUE(usable(v_PanelStopped, RESULT_RESUME));
 
   press(v_PanelStopped, PANEL_OK);
   EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
