@@ -194,6 +194,8 @@ void tour() {
   // The question before the erase is pictured and answered with Cancel.
   control<QPushButton>(v_PanelErase, ERASE_GO)->click();
   control<QPushButton>(v_PanelErase, ERASE_EXIT)->click();
+  // A start after the end: the "ERROR" pop-up, its title whole.
+  control<QSpinBox>(dumper, MAIN_START_SECTOR)->setValue(kTourLastSector + 1);
   ui.menuItem(v_MenuBarHandle, MENU_HELP_ABOUT)->trigger();
 }
 
@@ -219,6 +221,11 @@ int main(int argc, char* argv[]) {
     if (box.objectName() == QLatin1String("question")) {
       shoot("9-erase-question.png");
       box.button(QMessageBox::Cancel)->click();
+      return;
+    }
+    if (box.windowTitle() == QLatin1String("ERROR")) {
+      shoot("11-invalid-value.png");
+      box.accept();
       return;
     }
     shoot("10-about.png");
