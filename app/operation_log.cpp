@@ -1,7 +1,7 @@
 #include "app/operation_log.h"
 
+#include <QDateTime>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 
 #include "app/control_ids.h"
@@ -31,12 +31,9 @@ std::string ResultLine(const DownloadResult& result) {
 }
 
 std::string Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
+  return QDateTime::currentDateTime()
+      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+      .toStdString();
 }
 
 }  // namespace
