@@ -165,6 +165,33 @@ TEST_F(WindowEndToEnd, StopMidDumpKeepsWholeBlocksAndSaysStopped) {
   EXPECT_EQ(DumpThroughThePanel(0, 0), Slice(image, 0, kLargeSector));
 }
 
+// A handset that never wakes: Stop during the wait ends the wait, with
+// nothing written and the line free for the next operation.
+TEST_F(WindowEndToEnd, StopDuringTheBootWaitOnARealLine) {
+  ASSERT_NO_FATAL_FAILURE(StartHandset({"--silent-from", "wakeup"}));
+  std::filesystem::remove("dump.txt");
+  when([this] {
+         return v_PanelTurnOn > 0 && ui->isPanelLoaded(v_PanelTurnOn) &&
+                shownText(v_PanelTurnOn, TURN_ON_STAGE).rfind("Waiting for the handset", 0) == 0;
+       },
+       [this] {
+         // At the next pump: inside the serial layer's wait for the boot ROM.
+         when([] { return true; }, [this] { press(v_PanelTurnOn, TURN_ON_STOP); });
+       });
+  press(dumper, MAIN_DUMP_NOR);
+
+  ASSERT_TRUE(shown(v_PanelStopped));
+  EXPECT_FALSE(ui->isPanelLoaded(v_PanelTimeout));
+  EXPECT_NE(shownText(v_PanelStopped, RESULT_DETAILS)
+                .find("Ended while waiting for the handset to switch on."),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("dump.txt"));
+  press(v_PanelStopped, PANEL_OK);
+
+  ASSERT_NO_FATAL_FAILURE(StartHandset());
+  EXPECT_EQ(DumpThroughThePanel(2, 2), Slice(image, 2 * kLargeSector, kLargeSector));
+}
+
 // The main panel's close box during a dump asks; the answer decides.
 TEST_F(WindowEndToEnd, CloseBoxDuringADumpAsksWhetherToStop) {
   ASSERT_NO_FATAL_FAILURE(StartHandset());
