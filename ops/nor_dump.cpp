@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr const char* kDumpFileName = "dump.txt";
-
 // Appends one block to the dump file. A failed or short write is cut back to
 // the length the file had before, so that the file only ever holds whole
 // blocks in address order.

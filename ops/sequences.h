@@ -4,6 +4,9 @@
 
 #include "base/context.h"
 
+// The file the NOR dump appends its blocks to, in the current directory.
+inline constexpr const char* kDumpFileName = "dump.txt";
+
 // NOR dump: GPIO and speed set-up, dump_flash, switch-off.
 DownloadResult dwl3_0Generic5087(DownloadContext context);
 DownloadResult dwl3_1DownloadSoftware(DownloadContext context);
