@@ -9,6 +9,7 @@
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
 #include "cmd/nand_files.h"
+#include "cmd/protocol.h"
 #include "ops/link_setup.h"
 #include "ops/sequences.h"
 #include "platform/serial.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // The byte the bootstrap sends once the volume has been erased.
-constexpr int kFormatDone = 0x02;
+constexpr uint8_t kFormatDone = 0x02;
 // Command code of a format that was refused or did not complete.
 constexpr int32_t kCodeFormatFailed = 22;
 
@@ -48,7 +49,8 @@ DownloadResult RunNandDump(const DownloadContext& context, NandTransfer transfer
     Announce(NandFile{.name = single, .ended = true, .ok = status == STATUS_OK});
   }
   ProcessSystemEvents();
-  if (status == CMD_STOPPED) return {RESULT_STOPPED, 0};
+  // A stop request also ends the serial waits, which fails the transfer.
+  if (status == CMD_STOPPED || (status != STATUS_OK && StopRequested())) return {RESULT_STOPPED, 0};
   // After a failed transfer the handset is still switched off, but the
   // transfer's failure is what the operator needs to see.
   const int32_t off = dwl11_7SwitchOffCommand(context.v_ComPort);
@@ -75,7 +77,7 @@ int32_t NANDflash_erase(DownloadContext context, DownloadResult* outcome) {
       result = {RESULT_COMMAND_ERROR, command};
     }
     // The completion byte is awaited even after a refusal.
-    if ((ComRdByte(port) & 0xFF) != kFormatDone) {
+    if (ReadReplyByte(port) != kFormatDone) {
       MessagePopup(kPopupTitle, kFormatNotDoneText);
       if (result.kind == RESULT_OK) result = {RESULT_COMMAND_ERROR, kCodeFormatFailed};
     }

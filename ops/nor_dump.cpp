@@ -67,6 +67,9 @@ DownloadResult dump_flash(DownloadContext context) {
     // Ctrl-C ends the dump between blocks; what was written stays.
     if (StopRequested()) return {RESULT_STOPPED, 0};
     const int32_t status = dwl11_6ReadCommand(address, kBlockBytes, buffer, context.v_ComPort);
+    // A stop request also ends the serial waits, which fails the block in
+    // progress: that is the stop, not a fault of the handset.
+    if (status != STATUS_OK && StopRequested()) return {RESULT_STOPPED, 0};
     if (status != STATUS_OK) return {RESULT_COMMAND_ERROR, status};
     ProcessSystemEvents();
     if (!AppendBlock(buffer)) return {RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED};

@@ -1,14 +1,14 @@
 #include "platform/serial.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/serial_driver.h"
+#include "platform/stop.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -16,6 +16,11 @@ namespace {
 constexpr size_t kReadChunk = 65536;
 // The port time-out before SetComTime is called.
 constexpr int kDefaultTimeoutMs = 10000;
+// A waiting read or write hands control to the event pump this often, so that
+// a window repaints and a stop request is seen during a 25 s wait.
+constexpr int kWaitSliceMs = 20;
+// A wait for bytes that ended without any.
+constexpr int kWaitTimedOut = 0;
 
 struct Port {
   std::unique_ptr<SerialDriver> driver;
@@ -38,18 +43,43 @@ Port* find(int port) {
   return it == ports().end() ? nullptr : &it->second;
 }
 
-// Refills the buffer when it is empty, waiting at most `timeoutMs` (the driver
-// runs the event pump while it waits). Returns false on time-out or failure.
-bool fill(Port& p, int timeoutMs) {
-  if (p.head < p.tail) return true;
-  if (p.failed) return false;
-  p.head = p.tail = 0;
-  const int n = p.driver->read(p.buffer.data(), p.buffer.size(), timeoutMs);
-  if (n > 0) {
-    p.tail = static_cast<size_t>(n);
-    return true;
+// Reads what the device has, waiting at most `timeoutMs` in slices with the
+// event pump between them. Returns the byte count, kWaitTimedOut,
+// kComStopped (a stop request came first) or another negative code (the
+// device failed). Once stopped, it still takes what has already arrived.
+int waitRead(Port& p, int timeoutMs) {
+  const int64_t deadline = ClockNowMs() + timeoutMs;
+  for (;;) {
+    const int64_t remaining = std::max<int64_t>(deadline - ClockNowMs(), 0);
+    const bool stopped = StopRequested();
+    const int slice = stopped ? 0 : static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs));
+    const int n = p.driver->read(p.buffer.data(), p.buffer.size(), slice);
+    if (n != 0) return n;
+    if (stopped) return kComStopped;
+    if (ClockNowMs() >= deadline) {
+      if (timeoutMs > 0) p.driver->waitExpired();
+      return kWaitTimedOut;
+    }
+    ProcessSystemEvents();
   }
-  if (n < 0) p.failed = true;
+}
+
+// Refills the buffer when it is empty, waiting at most `timeoutMs`. Returns
+// true when bytes are there, else why not: kWaitTimedOut, kComStopped, or a
+// failure (which also marks the port failed).
+bool fill(Port& p, int timeoutMs, int* why = nullptr) {
+  if (p.head < p.tail) return true;
+  int result = kWaitTimedOut;
+  if (!p.failed) {
+    p.head = p.tail = 0;
+    result = waitRead(p, timeoutMs);
+    if (result > 0) {
+      p.tail = static_cast<size_t>(result);
+      return true;
+    }
+    if (result < 0 && result != kComStopped) p.failed = true;
+  }
+  if (why != nullptr) *why = result;
   return false;
 }
 
@@ -65,14 +95,6 @@ size_t take(Port& p, uint8_t* out, size_t count) {
 void InstallSerialOpener(SerialOpener opener) { g_opener = opener; }
 
 SerialOpener DefaultSerialOpener() { return &OpenSystemSerial; }
-
-std::string ComDeviceName(int port) {
-  const std::string var = "DUMPER_COM" + std::to_string(port);
-  if (const char* value = std::getenv(var.c_str()); value != nullptr && *value != '\0') {
-    return value;
-  }
-  return "/dev/ttyS" + std::to_string(port - 1);
-}
 
 int OpenComConfig(int port, const char* deviceName, long baud, int parity, int dataBits,
                   int stopBits, int /*inputQueueSize*/, int /*outputQueueSize*/) {
@@ -145,10 +167,28 @@ int ComWrt(int port, const void* buffer, int count) {
   Port* p = find(port);
   if (p == nullptr) return kComErrNotOpen;
   if (count <= 0) return 0;
-  const int n = p->driver->write(static_cast<const uint8_t*>(buffer),
-                                 static_cast<size_t>(count), p->timeoutMs);
-  if (n < 0) p->failed = true;
-  return n;
+  const auto* data = static_cast<const uint8_t*>(buffer);
+  const auto total = static_cast<size_t>(count);
+  size_t done = 0;
+  const int64_t deadline = ClockNowMs() + p->timeoutMs;
+  // The first try never waits; room that does not come in time, or a stop
+  // request, ends the wait with what went.
+  int slice = 0;
+  for (;;) {
+    const int n = p->driver->write(data + done, total - done, slice);
+    if (n < 0) {
+      p->failed = true;
+      return n;
+    }
+    done += static_cast<size_t>(n);
+    if (done == total || StopRequested()) break;
+    const int64_t remaining = deadline - ClockNowMs();
+    if (remaining <= 0) break;
+    if (slice > 0) ProcessSystemEvents();
+    if (StopRequested()) break;
+    slice = static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs));
+  }
+  return static_cast<int>(done);
 }
 
 int ComWrtByte(int port, int value) {
@@ -164,7 +204,9 @@ bool ComPortFailed(int port) {
 
 int ComRdByte(int port) {
   Port* p = find(port);
-  if (p == nullptr || !fill(*p, p->timeoutMs)) return kComTimeout;
+  if (p == nullptr) return kComTimeout;
+  int why = kWaitTimedOut;
+  if (!fill(*p, p->timeoutMs, &why)) return why == kComStopped ? kComStopped : kComTimeout;
   return p->buffer[p->head++];
 }
 

@@ -25,15 +25,20 @@ class SerialDriver {
   virtual void flushOutput() = 0;
   // Bytes not yet sent, or a negative code.
   virtual int outputQueueLength() = 0;
-  // Writes all `count` bytes within `timeoutMs`; returns how many went, or a
-  // negative code when the device failed.
+  // One bounded wait: writes what the device takes of `count` bytes, waiting
+  // at most `timeoutMs` for room. Returns how many went (0 when none did in
+  // time), or a negative code when the device failed.
   virtual int write(const uint8_t* data, size_t count, int timeoutMs) = 0;
-  // Waits up to `timeoutMs` for at least one byte and returns what has arrived
-  // (up to `capacity`): > 0 bytes, 0 on time-out, negative when the device
-  // failed or vanished (the caller then stops waiting on it). A driver that
-  // really waits runs ProcessSystemEvents between short slices of the wait.
-  // `timeoutMs` 0 takes what is there without waiting.
+  // One bounded wait: waits at most `timeoutMs` for at least one byte and
+  // returns what has arrived (up to `capacity`): > 0 bytes, 0 on time-out,
+  // negative when the device failed or vanished (the caller then stops
+  // waiting on it). `timeoutMs` 0 takes what is there without waiting.
+  // serial.cpp cuts the port time-out into short waits with the event pump
+  // between them, so a driver never runs the pump itself.
   virtual int read(uint8_t* buffer, size_t capacity, int timeoutMs) = 0;
+  // Told when a whole port time-out of a reading call went by without a
+  // byte. A device has no use for it; the scripted port ends a silence there.
+  virtual void waitExpired() {}
 };
 
 // Opens the device named `device` with the given settings. Returns the driver
@@ -41,10 +46,10 @@ class SerialDriver {
 using SerialOpener = std::unique_ptr<SerialDriver> (*)(const char* device,
                                                       const LineSettings& settings, int& error);
 
-// The termios opener is installed at start-up; tests install their own.
+// The system's opener serves unless tests install their own.
 void InstallSerialOpener(SerialOpener opener);
 SerialOpener DefaultSerialOpener();
 
-// Opens a real device (termios on POSIX).
+// Opens a real device (termios on POSIX, the Win32 communications API on Windows).
 std::unique_ptr<SerialDriver> OpenSystemSerial(const char* device, const LineSettings& settings,
                                                int& error);

@@ -3,24 +3,24 @@
 #include <atomic>
 
 namespace {
-// Set from a signal handler, so both must be lock-free.
-std::atomic<bool> g_stop{false};
-std::atomic<int> g_signal{0};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// No request yet; otherwise the signal number of the first one (0 for none).
+constexpr int kNoRequest = -1;
+// Set from a signal handler, so it must be lock-free.
+std::atomic<int> g_request{kNoRequest};
 static_assert(std::atomic<int>::is_always_lock_free);
 }  // namespace
 
 void RequestStop(int signalNumber) {
-  int none = 0;
-  g_signal.compare_exchange_strong(none, signalNumber);
-  g_stop.store(true);
+  int expected = kNoRequest;
+  // Only the first request names the signal; later ones find it taken.
+  g_request.compare_exchange_strong(expected, signalNumber < 0 ? 0 : signalNumber);
 }
 
-bool StopRequested() { return g_stop.load(); }
+bool StopRequested() { return g_request.load() != kNoRequest; }
 
-int StopSignal() { return g_signal.load(); }
-
-void ClearStopRequest() {
-  g_signal.store(0);
-  g_stop.store(false);
+int StopSignal() {
+  const int value = g_request.load();
+  return value == kNoRequest ? 0 : value;
 }
+
+void ClearStopRequest() { g_request.store(kNoRequest); }

@@ -2,6 +2,7 @@
 // and pop-up, and answers pop-ups at once.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -49,7 +50,13 @@ class RecordingUi final : public UiFace {
   int GetCtrlValText(int panel, int control, char* text, int capacity) override;
   int SetCtrlAttribute(int panel, int control, int attribute, int value) override;
   int MessagePopup(const char* title, const char* message) override;
-  void ProcessSystemEvents() override { ++pumps_; }
+  void ProcessSystemEvents() override {
+    ++pumps_;
+    if (onPump_) onPump_(pumps_);
+  }
+  // Runs at each turn of the event pump with the count so far, as an
+  // operator acting while the program waits.
+  void onPump(std::function<void(int)> action) { onPump_ = std::move(action); }
   int RunUserInterface() override { return 0; }
   int QuitUserInterface(int code) override;
 
@@ -66,6 +73,7 @@ class RecordingUi final : public UiFace {
   std::map<int, int> resources_;
   int nextHandle_ = 1;
   int pumps_ = 0;
+  std::function<void(int)> onPump_;
   bool quit_ = false;
   UiFace* previous_ = nullptr;
 };

@@ -49,6 +49,7 @@ struct ScriptedPort::Driver final : SerialDriver {
   int read(uint8_t* buffer, size_t capacity, int timeoutMs) override {
     return port.read(buffer, capacity, timeoutMs);
   }
+  void waitExpired() override { port.waitExpired(); }
   ScriptedPort& port;
 };
 
@@ -178,13 +179,15 @@ int ScriptedPort::read(uint8_t* buffer, size_t capacity, int timeoutMs) {
       }
     }
     now_ += timeoutMs;
-    if (timeoutMs > 0 && !script_.empty() && script_.front().kind == Step::Silence) {
-      script_.pop_front();
-      advance();
-    } else if (!script_.empty() && script_.front().kind == Step::Pause) {
-      advance();
-    }
+    if (!script_.empty() && script_.front().kind == Step::Pause) advance();
     return 0;
+  }
+}
+
+void ScriptedPort::waitExpired() {
+  if (!script_.empty() && script_.front().kind == Step::Silence) {
+    script_.pop_front();
+    advance();
   }
 }
 

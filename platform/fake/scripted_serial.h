@@ -48,7 +48,8 @@ class ScriptedPort {
   // The handset waits until the PC has sent exactly these bytes (counting
   // from the first byte no earlier expect() took).
   ScriptedPort& expect(const Bytes& bytes);
-  // The handset stays silent until the PC's next wait for a byte has expired.
+  // The handset stays silent until the PC's next wait for a byte has expired
+  // (a whole port time-out, however many slices it took).
   ScriptedPort& silence();
   // The handset stays silent for `ms` of virtual time.
   ScriptedPort& pause(int64_t ms);
@@ -89,6 +90,7 @@ class ScriptedPort {
   bool takeExpected(Step& step);
   void record(SerialEvent::Type type, Bytes bytes = {});
   int read(uint8_t* buffer, size_t capacity, int timeoutMs);
+  void waitExpired();
   int write(const uint8_t* data, size_t count);
 
   std::deque<Step> script_;

@@ -1,29 +1,31 @@
 // The serial back end on POSIX termios.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
-#include "platform/clock.h"
-#include "platform/posix/any_baud.h"
+#include "platform/posix/line_tuning.h"
 #include "platform/serial.h"
 #include "platform/serial_driver.h"
-#include "platform/ui.h"
 
 namespace {
-
-// A waiting read hands control to the event pump this often, so that a
-// window repaints and a terminal notices Ctrl-C during a 25 s wait.
-constexpr int kWaitSliceMs = 20;
 
 class PosixSerial final : public SerialDriver {
  public:
   explicit PosixSerial(int fd) : fd_(fd) {}
-  ~PosixSerial() override { ::close(fd_); }
+  ~PosixSerial() override {
+    RestoreSerialFlags(fd_, savedFlags_);
+    // The exclusive mode belongs to the device, not to this descriptor.
+    (void)::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);  // also releases the lock
+  }
+
+  void lowLatency() { savedFlags_ = RequestLowLatency(fd_); }
 
   int configure(const LineSettings& s) override {
     if (s.dataBits != 8 || s.stopBits != 1) return kComErrBadSettings;
@@ -61,50 +63,57 @@ class PosixSerial final : public SerialDriver {
   }
 
   int write(const uint8_t* data, size_t count, int timeoutMs) override {
-    size_t done = 0;
-    const int64_t deadline = ClockNowMs() + timeoutMs;
-    while (done < count) {
-      const ssize_t n = ::write(fd_, data + done, count - done);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno != EAGAIN && errno != EINTR) return kComErrIo;
-      const int64_t remaining = deadline - ClockNowMs();
-      if (remaining <= 0) break;
-      pollfd pfd{fd_, POLLOUT, 0};
-      const int rc = ::poll(&pfd, 1, static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs)));
-      if (rc > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))) return kComErrIo;
-      if (rc == 0) ProcessSystemEvents();
-    }
-    return static_cast<int>(done);
+    ssize_t n = ::write(fd_, data, count);
+    if (n >= 0) return static_cast<int>(n);
+    if (errno != EAGAIN && errno != EINTR) return kComErrIo;
+    if (timeoutMs <= 0) return 0;
+    pollfd pfd{fd_, POLLOUT, 0};
+    const int rc = ::poll(&pfd, 1, timeoutMs);
+    if (rc < 0) return errno == EINTR ? 0 : kComErrIo;
+    if (rc > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))) return kComErrIo;
+    if (rc == 0) return 0;
+    n = ::write(fd_, data, count);
+    if (n >= 0) return static_cast<int>(n);
+    return errno == EAGAIN || errno == EINTR ? 0 : kComErrIo;
   }
 
   int read(uint8_t* buffer, size_t capacity, int timeoutMs) override {
-    const int64_t deadline = ClockNowMs() + timeoutMs;
-    for (;;) {
-      const int64_t remaining = std::max<int64_t>(deadline - ClockNowMs(), 0);
-      pollfd pfd{fd_, POLLIN, 0};
-      const int rc = ::poll(&pfd, 1, static_cast<int>(std::min<int64_t>(remaining, kWaitSliceMs)));
-      if (rc < 0 && errno != EINTR) return kComErrIo;
-      if (rc > 0) {
-        if (pfd.revents & POLLIN) {
-          const ssize_t n = ::read(fd_, buffer, capacity);
-          if (n > 0) return static_cast<int>(n);
-          // End of file or an error with data announced: the device is gone.
-          if (n == 0 || (errno != EAGAIN && errno != EINTR)) return kComErrIo;
-        } else if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) {
-          return kComErrIo;
-        }
-      }
-      if (remaining == 0) return 0;
-      if (rc == 0) ProcessSystemEvents();
+    pollfd pfd{fd_, POLLIN, 0};
+    const int rc = ::poll(&pfd, 1, timeoutMs < 0 ? 0 : timeoutMs);
+    if (rc < 0) return errno == EINTR ? 0 : kComErrIo;
+    if (rc == 0) return 0;
+    if (pfd.revents & POLLIN) {
+      const ssize_t n = ::read(fd_, buffer, capacity);
+      if (n > 0) return static_cast<int>(n);
+      // End of file or an error with data announced: the device is gone.
+      if (n == 0 || (errno != EAGAIN && errno != EINTR)) return kComErrIo;
+      return 0;
     }
+    if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) return kComErrIo;
+    return 0;
   }
 
  private:
   int fd_;
+  SavedSerialFlags savedFlags_;
 };
+
+int OpenErrorCode(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return kComErrDenied;
+    case EBUSY:
+      return kComErrBusy;
+    default:
+      return kComErrNoDevice;  // ENOENT, ENODEV, ENXIO, EISDIR ...
+  }
+}
+
+bool IsTerminal(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && ::isatty(fd) == 1;
+}
 
 }  // namespace
 
@@ -112,15 +121,25 @@ std::unique_ptr<SerialDriver> OpenSystemSerial(const char* device, const LineSet
                                                int& error) {
   const int fd = ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = kComErrNoDevice;
+    error = OpenErrorCode(errno);
     return nullptr;
   }
-  if (!::isatty(fd)) {
+  if (!IsTerminal(fd)) {
     ::close(fd);
     error = kComErrNoDevice;
     return nullptr;
   }
+  // The lock keeps out other programs that lock, this one included; the
+  // exclusive mode keeps out those that do not (root passes it anyway).
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int lockError = errno;
+    ::close(fd);
+    error = lockError == EWOULDBLOCK ? kComErrBusy : OpenErrorCode(lockError);
+    return nullptr;
+  }
+  (void)::ioctl(fd, TIOCEXCL);
   auto driver = std::make_unique<PosixSerial>(fd);
+  driver->lowLatency();
   error = driver->configure(settings);
   if (error != 0) return nullptr;  // the driver closes the descriptor
   return driver;

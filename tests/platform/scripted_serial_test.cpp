@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/fake/recording_ui.h"
 #include "platform/serial.h"
+#include "platform/stop.h"
 
 namespace {
 
@@ -119,6 +121,44 @@ TEST(ScriptedPort, SilenceLastsExactlyOneExpiredWait) {
   EXPECT_EQ(port.nowMs(), 3000);
   EXPECT_EQ(ComRdByte(kPort), 0x02);
   EXPECT_EQ(port.nowMs(), 3000);
+}
+
+// A stop raised from the event pump ends the wait at once in virtual time; a
+// wait cut short by a stop does not use a silence up.
+TEST(ScriptedPort, AStopFromTheEventPumpEndsAWaitAtOnce) {
+  ScriptedPort port;
+  port.silence().handset({0x02});
+  Open(25);
+  RecordingUi face;
+  face.onPump([](int pumps) {
+    if (pumps == 3) RequestStop();
+  });
+  EXPECT_EQ(ComRdByte(kPort), kComStopped);
+  EXPECT_EQ(face.pumpCount(), 3);
+  EXPECT_EQ(port.nowMs(), 3 * 20);
+  ClearStopRequest();
+  EXPECT_EQ(ComRdByte(kPort), kComTimeout);
+  EXPECT_EQ(port.nowMs(), 3 * 20 + 25000);
+  EXPECT_EQ(ComRdByte(kPort), 0x02);
+}
+
+// A pause, unlike a silence, is virtual time: a stop during it leaves the
+// rest of the pause to the next wait.
+TEST(ScriptedPort, AStopDuringAPauseKeepsTheBytesAfterIt) {
+  ScriptedPort port;
+  port.pause(1000).handset({0x07});
+  Open(25);
+  RecordingUi face;
+  face.onPump([](int pumps) {
+    if (pumps == 10) RequestStop();
+  });
+  uint8_t buf[4] = {};
+  EXPECT_EQ(ComRd(kPort, buf, 4), 0);
+  EXPECT_EQ(port.nowMs(), 10 * 20);
+  ClearStopRequest();
+  EXPECT_EQ(ComRd(kPort, buf, 1), 1);
+  EXPECT_EQ(buf[0], 0x07);
+  EXPECT_EQ(port.nowMs(), 1000);
 }
 
 TEST(ScriptedPort, APauseLongerThanTheTimeOutCostsOneTimeOutThenEnds) {

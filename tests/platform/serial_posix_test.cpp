@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "link/uart.h"
 #include "platform/fake/recording_ui.h"
 #include "platform/serial.h"
+#include "platform/stop.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -231,6 +233,22 @@ TEST_F(PtyPort, ClosingTheOtherSideEndsAWaitingReadAtOnce) {
   EXPECT_LT(ElapsedMs(start), 2000);  // the time-out is 25 s
 }
 
+TEST_F(PtyPort, AStopFromTheEventPumpEndsAWaitingReadAtOnce) {
+  ASSERT_EQ(dwl12_0UartInit(kPort, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
+  RecordingUi ui;
+  ui.onPump([](int pumps) {
+    if (pumps == 3) RequestStop(2);
+  });
+  const auto start = SteadyClock::now();
+  EXPECT_EQ(ComRdByte(kPort), kComStopped);
+  EXPECT_LT(ElapsedMs(start), 2000);  // the time-out is 25 s
+  EXPECT_EQ(ui.pumpCount(), 3);
+  ClearStopRequest();
+  // The line is as good as before.
+  handsetSends({0x5A});
+  EXPECT_EQ(ComRdByte(kPort), 0x5A);
+}
+
 TEST_F(PtyPort, FlushInQDropsWhatArrivedWhetherReadAlreadyOrNot) {
   ASSERT_EQ(dwl12_0UartInit(kPort, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
   handsetSends({0x01, 0x02, 0x03});
@@ -267,6 +285,71 @@ TEST_F(PtyPort, APortThatCannotBeOpenedGivesANegativeCodeAndLeavesNothingOpen) {
     EXPECT_EQ(ComWrtByte(kPort, 0x44), kComErrNotOpen);
     EXPECT_EQ(GetOutQLen(kPort), kComErrNotOpen);
   }
+}
+
+// Why a port could not be opened, told apart, with nothing left open.
+TEST_F(PtyPort, APortHeldByAnotherOpenIsBusy) {
+  ASSERT_EQ(dwl12_0UartInit(kPort, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
+  constexpr int kOtherPort = kPort + 1;
+  ::setenv("DUMPER_COM8", slavePath_.c_str(), 1);
+  const int before = OpenDescriptorCount();
+  EXPECT_EQ(OpenComConfig(kOtherPort, "COM8", kBootBaud, kParityEven, 8, 1, 512, 512),
+            kComErrBusy);
+  EXPECT_EQ(OpenDescriptorCount(), before);
+  EXPECT_EQ(GetOutQLen(kOtherPort), kComErrNotOpen);
+  // Once the first holder lets go, the device opens again.
+  dwl12_1UartStop(kPort);
+  EXPECT_EQ(OpenComConfig(kOtherPort, "COM8", kBootBaud, kParityEven, 8, 1, 512, 512), 0);
+  CloseCom(kOtherPort);
+  ::unsetenv("DUMPER_COM8");
+}
+
+TEST_F(PtyPort, AMissingDeviceIsNoDevice) {
+  ScopedWorkDir dir;
+  for (const std::string& device : {std::string("/nonexistent/ttyUSB9"), dir.path() + "/ttyUSB9"}) {
+    SCOPED_TRACE(device);
+    ::setenv(kPortVariable, device.c_str(), 1);
+    EXPECT_EQ(OpenComConfig(kPort, "COM7", kBootBaud, kParityEven, 8, 1, 512, 512),
+              kComErrNoDevice);
+  }
+}
+
+TEST_F(PtyPort, ADeviceThisUserMayNotOpenIsDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root opens a device whatever its permissions";
+  struct stat st {};
+  ASSERT_EQ(::stat(slavePath_.c_str(), &st), 0);
+  ASSERT_EQ(::chmod(slavePath_.c_str(), 0), 0);
+  const int before = OpenDescriptorCount();
+  const int rc = OpenComConfig(kPort, "COM7", kBootBaud, kParityEven, 8, 1, 512, 512);
+  ::chmod(slavePath_.c_str(), st.st_mode & 07777);
+  EXPECT_EQ(rc, kComErrDenied);
+  EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+// The listing names the devices the variables put behind COM numbers, and
+// tells a missing one from one this user can open.
+TEST_F(PtyPort, TheListingShowsTheDevicesOfTheComVariables) {
+  ::setenv("DUMPER_COM9", "/nonexistent/ttyUSB9", 1);
+  const std::vector<SerialPortInfo> ports = ListSerialPorts();
+  ::unsetenv("DUMPER_COM9");
+  auto find = [&](const std::string& device) -> const SerialPortInfo* {
+    for (const SerialPortInfo& p : ports) {
+      if (p.device == device) return &p;
+    }
+    return nullptr;
+  };
+  const SerialPortInfo* pty = find(slavePath_);
+  ASSERT_NE(pty, nullptr);
+  EXPECT_EQ(pty->comNumbers, std::vector<int>({kPort}));
+  EXPECT_TRUE(pty->fromVariable);
+  EXPECT_TRUE(pty->present);
+  EXPECT_TRUE(pty->accessible);
+  EXPECT_TRUE(pty->vendorId.empty());  // no USB device behind a pseudo-terminal
+  const SerialPortInfo* missing = find("/nonexistent/ttyUSB9");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->comNumbers, std::vector<int>({9}));
+  EXPECT_FALSE(missing->present);
+  EXPECT_FALSE(missing->accessible);
 }
 
 }  // namespace

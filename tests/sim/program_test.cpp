@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/posix/any_baud.h"
+#include "platform/posix/line_tuning.h"
 #include "sim/nor_flash.h"
 #include "support/handset_sim.h"
 #include "support/work_dir.h"

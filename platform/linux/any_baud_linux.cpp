@@ -3,7 +3,7 @@
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
-#include "platform/posix/any_baud.h"
+#include "platform/posix/line_tuning.h"
 
 bool SetAnyBaud(int fd, long baud) {
   if (baud <= 0) return false;

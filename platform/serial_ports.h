@@ -1,0 +1,29 @@
+// The serial ports of this machine and the COM numbers they answer to. Each
+// system's back end provides these.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SerialPortInfo {
+  std::vector<int> comNumbers;  // COM numbers that open the device; may be empty
+  std::string device;           // what the system opens: /dev/ttyUSB0, \\.\COM3
+  std::string description;      // the driver's or the system's name for it
+  bool present = true;          // the device exists (a variable may name a missing one)
+  bool accessible = false;      // this user may open it for reading and writing
+  bool fromVariable = false;    // named by a DUMPER_COM<n> variable
+  // USB adapters only, empty otherwise: ids in four hex digits, and the
+  // adapter's own strings.
+  std::string vendorId;
+  std::string productId;
+  std::string manufacturer;
+  std::string product;
+  std::string serialNumber;
+};
+
+// The device behind a COM number: $DUMPER_COM<n> when set, else the system's
+// own device of that number (/dev/ttyS<n-1>, \\.\COM<n>).
+std::string ComDeviceName(int port);
+
+// The serial devices found, those named by DUMPER_COM<n> variables first.
+std::vector<SerialPortInfo> ListSerialPorts();
