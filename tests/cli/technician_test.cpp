@@ -174,6 +174,27 @@ TEST_F(Technician, AMissingBootstrapIsNamedWithItsFolder) {
       << CliProcess::Err();
 }
 
+TEST_F(Technician, AllFilesWithAnUnusableTfsCfgFailBeforeTheBoot) {
+  const std::string examples = std::string(DUMPER_SOURCE_DIR) + "/examples/";
+  std::string text;
+  for (const uint8_t byte : ReadFileBytes(examples + "tfs.cfg")) {
+    if (byte != '\r') text += static_cast<char>(byte);
+  }
+  WriteFileText("tfs.cfg", text);
+  EXPECT_EQ(Run({"--json", "dump-nand-all"}), 1);
+  EXPECT_TRUE(Has(CliProcess::Err(), dir_.path() + "/tfs.cfg has LF line ends; the description files need CR LF "
+                                                   "(convert it with unix2dos).\n"))
+      << CliProcess::Err();
+  EXPECT_FALSE(Has(CliProcess::Err(), "Waiting for the handset")) << CliProcess::Err();
+  EXPECT_EQ(Json::parse(CliProcess::Out())["kind"], 101);
+  EXPECT_FALSE(FileExists("TFS_Files.txt"));
+  // The same file with its CR LF back boots the handset (whose NAND folder
+  // lacks the listed files: how the dump ends is not the point here).
+  WriteFileBytes("tfs.cfg", ReadFileBytes(examples + "tfs.cfg"));
+  Run({"dump-nand-all"});
+  EXPECT_TRUE(Has(CliProcess::Err(), "Waiting for the handset")) << CliProcess::Err();
+}
+
 // A pseudo-terminal for stdin that already holds the operator's answer.
 class AnsweringTerminal {
  public:
