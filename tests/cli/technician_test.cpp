@@ -195,6 +195,30 @@ TEST_F(Technician, AllFilesWithAnUnusableTfsCfgFailBeforeTheBoot) {
   EXPECT_TRUE(Has(CliProcess::Err(), "Waiting for the handset")) << CliProcess::Err();
 }
 
+// An answer the all-files dump cannot place (a byte lost or garbled on the
+// line) names the file it came for and its place in the list.
+TEST(TechnicianNand, AGarbledAnswerNamesTheFileAndItsPlace) {
+  ScopedWorkDir dir;
+  WriteFileBytes("dwl87.spm", BytePattern(3000, 1));
+  WriteFileBytes("tfs.cfg", ReadFileBytes(std::string(DUMPER_SOURCE_DIR) + "/examples/tfs.cfg"));
+  std::filesystem::create_directories("nand");
+  HandsetSim sim({"--no-pacing", "--nand-dir", "nand", "--nand-status", "55:0"});
+  ASSERT_FALSE(sim.line().empty());
+  CliProcess cli({"--device", sim.line(), "--events", "dump-nand-all"});
+  EXPECT_EQ(cli.Wait(), 1);
+  EXPECT_TRUE(Has(CliProcess::Err(), "Unknown NAND dump error\nThe handset's answer for /sys/imei.dat (file 1 of 5) "
+                                     "made no sense: bytes were lost on the line."))
+      << CliProcess::Err();
+  EXPECT_TRUE(Has(CliProcess::Err(), "dump-nand-all: failed after 0 of 5 files; 0 bytes were kept in "))
+      << CliProcess::Err();
+  const std::vector<Json> events = JsonLines(CliProcess::Out());
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(OneLineJson(events[events.size() - 2]),
+            "{\"event\": \"file\", \"name\": \"/sys/imei.dat\", \"state\": \"failed\", \"position\": 0, "
+            "\"count\": 5}");
+  EXPECT_EQ(events.back()["code"], 30);
+}
+
 // A pseudo-terminal for stdin that already holds the operator's answer.
 class AnsweringTerminal {
  public:
