@@ -30,7 +30,20 @@ enum ResultKind : int32_t {
   RESULT_STOPPED = 100,
   // The settings check refused the operation: nothing was sent.
   RESULT_REFUSED = 101,
+  // A resumed NOR dump met a handset whose flash identity is not the one the
+  // interrupted dump was read from: nothing was appended. The code holds both
+  // identities (OtherFlashCode).
+  RESULT_OTHER_FLASH = 102,
 };
+
+// The code of RESULT_OTHER_FLASH: the handset's manufacturer and device
+// bytes, then the record's, most significant first.
+constexpr int32_t OtherFlashCode(uint8_t manufacturer, uint8_t device, uint8_t recordedManufacturer,
+                                 uint8_t recordedDevice) {
+  return static_cast<int32_t>(static_cast<uint32_t>(manufacturer) << 24 |
+                              static_cast<uint32_t>(device) << 16 |
+                              static_cast<uint32_t>(recordedManufacturer) << 8 | recordedDevice);
+}
 
 // Status of every step function: 1 is success, anything else a failure code.
 inline constexpr int32_t STATUS_OK = 1;

@@ -12,6 +12,9 @@ Prints one table. Each row is a measurement, its limit and whether it holds:
   from the boot ROM's first byte to the flash identity against the line time
   of every byte exchanged (11 bits a byte);
 - four handsets dumped at once by four dumper-cli processes;
+- the 64-block dump at index 8 with one block's checksum corrupted once,
+  against the undisturbed dump: the block read again costs one block's
+  line time and the quiet wait before it;
 - a full 16 MiB dump with pacing off: wall time, CPU time per MiB and peak
   resident memory of dumper-cli.
 The times and the peak memory come from dumper-cli --timing (monotonic
@@ -49,13 +52,17 @@ MIB = 1024 * 1024
 LIMIT_ONE = 1.01
 LIMIT_MANY = 1.02
 LIMIT_RSS_KIB = 16 * 1024
+# The block of the 64 whose first copy arrives damaged, and what reading it
+# again may cost: one block more and the quiet wait, with room for a stall.
+RETRIED_BLOCK = 20
+LIMIT_RETRY = (DUMP_BLOCKS + 1.5) / DUMP_BLOCKS
 
 
 class Sim:
     """handset-sim on its own pseudo-terminal, stopped when done."""
 
-    def __init__(self, binary, folder, paced):
-        args = [binary] + ([] if paced else ["--no-pacing"])
+    def __init__(self, binary, folder, paced, faults=()):
+        args = [binary] + ([] if paced else ["--no-pacing"]) + list(faults)
         self.proc = subprocess.Popen(args, cwd=folder, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, text=True)
         self.line = self.proc.stdout.readline().strip()
@@ -131,13 +138,14 @@ def dump_line_seconds(speed, blocks):
     return blocks * BLOCK_LINE_BYTES * BITS_PAYLOAD / SPEEDS[speed]
 
 
-def paced_dumps(bins, root, speed, count):
+def paced_dumps(bins, root, speed, count, faults=()):
     """`count` handsets dumped at once; returns the finished runs."""
     sims, runs = [], []
     try:
         for k in range(count):
-            folder = folder_with_bootstrap(root, "speed%d-%d-of-%d" % (speed, k, count), SMALL_BOOTSTRAP)
-            sims.append(Sim(bins["sim"], folder, paced=True))
+            folder = folder_with_bootstrap(root, "speed%d-%d-of-%d%s" % (speed, k, count, "-".join(faults)),
+                                           SMALL_BOOTSTRAP)
+            sims.append(Sim(bins["sim"], folder, paced=True, faults=faults))
             runs.append(Run(bins["cli"], folder, sims[-1].line, speed, 0, DUMP_LAST_SECTOR))
         return [run.wait() for run in runs]
     finally:
@@ -171,6 +179,7 @@ def main():
 
     root = tempfile.mkdtemp(prefix="dumper-bench-")
     try:
+        undisturbed = None
         for speed in (1, 2, 8):
             steal_mark[0] = steal_seconds()
             run = paced_dumps(bins, root, speed, 1)[0]
@@ -179,6 +188,14 @@ def main():
             row("64 blocks, paced, index %d (%d bit/s)" % (speed, SPEEDS[speed]),
                 "%.3f s / %.3f s line = %.4f" % (run.read_seconds(), line, ratio),
                 "<= %.2f" % LIMIT_ONE, ratio <= LIMIT_ONE)
+            undisturbed = run.read_seconds()
+
+        steal_mark[0] = steal_seconds()
+        run = paced_dumps(bins, root, 8, 1, ("--bad-checksum-block", "%d:1" % RETRIED_BLOCK))[0]
+        ratio = run.read_seconds() / undisturbed
+        row("64 blocks, index 8, one block damaged once",
+            "%.3f s / %.3f s undisturbed = %.4f" % (run.read_seconds(), undisturbed, ratio),
+            "<= %.4f" % LIMIT_RETRY, ratio <= LIMIT_RETRY)
 
         steal_mark[0] = steal_seconds()
         folder = folder_with_bootstrap(root, "boot", LARGEST_BOOTSTRAP)

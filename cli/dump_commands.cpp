@@ -9,6 +9,8 @@
 #include "cli/operation_runner.h"
 #include "cmd/nand_file_table.h"
 #include "desc/tfs_description.h"
+#include "ops/dump_options.h"
+#include "ops/nor_resume.h"
 #include "ops/settings_check.h"
 #include "report/desc_messages.h"
 #include "report/plain_words.h"
@@ -18,6 +20,9 @@ namespace {
 struct NorRange {
   int start = DownloadContext{}.v_DumpStartSector;
   int end = DownloadContext{}.v_DumpEndSector;
+  std::string output = kDefaultDumpFileName;
+  bool resume = false;
+  bool rangeGiven = false;  // --start or --end on the command line
 };
 
 struct NandChoice {
@@ -25,7 +30,29 @@ struct NandChoice {
   std::string name;
 };
 
+// The interrupted dump of the output's resume record, from its first
+// missing block. Anything that makes the resume untrue is refused before
+// the port opens.
+void ResumeNor(const NorRange& range) {
+  ResumeRecord record;
+  const std::string problem = NorResumeProblem(range.output, &record);
+  if (!problem.empty()) RefuseArgument(problem);
+  if (range.rangeGiven && (range.start != record.startSector || range.end != record.endSector)) {
+    RefuseArgument("--resume continues sectors " + std::to_string(record.startSector) + " to " +
+                   std::to_string(record.endSector) +
+                   ", as its record says: give that range or none.");
+  }
+  const std::string prepared = PrepareNorResume(range.output, sg_DownloadContext);
+  if (!prepared.empty()) RefuseArgument(prepared);
+  RunOperationCommand(OperationKind::NorDump);
+}
+
 void DumpNor(const NorRange& range) {
+  sg_DumpOptions.output = range.output;
+  if (range.resume) {
+    ResumeNor(range);
+    return;
+  }
   sg_DownloadContext.v_DumpStartSector = range.start;
   sg_DownloadContext.v_DumpEndSector = range.end;
   RunOperationCommand(OperationKind::NorDump);
@@ -73,9 +100,18 @@ void RegisterDumpCommands(CLI::App& app) {
   auto range = std::make_shared<NorRange>();
   CLI::App* nor = app.add_subcommand(
       "dump-nor", "Append NOR sectors START..END (0 to 269, inclusive) to dump.txt");
-  nor->add_option("--start", range->start, "first sector")->capture_default_str();
-  nor->add_option("--end", range->end, "last sector")->capture_default_str();
-  nor->callback([range] { DumpNor(*range); });
+  CLI::Option* start = nor->add_option("--start", range->start, "first sector")->capture_default_str();
+  CLI::Option* end = nor->add_option("--end", range->end, "last sector")->capture_default_str();
+  nor->add_option("--output", range->output, "append to FILE instead (its resume record: FILE.resume)")
+      ->check(NotEmptyValue())
+      ->capture_default_str();
+  nor->add_flag("--resume", range->resume,
+                "continue the interrupted dump of the output's resume record from its first "
+                "missing block");
+  nor->callback([range, start, end] {
+    range->rangeGiven = start->count() > 0 || end->count() > 0;
+    DumpNor(*range);
+  });
   AddCommandHelp(*nor, "dumper-cli --port COM4 dump-nor --start 0 --end 269");
 
   auto choice = std::make_shared<NandChoice>();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/operation_runner.h"
+#include "ops/dump_options.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ void RegisterGlobalOptions(CLI::App& app) {
                "range, retries");
   app.add_flag("--events", options.events, "print each operation event as a JSON line on stdout as it happens");
   app.add_flag("--timing", options.timing, "print the monotonic times of the boot and of the block reads on stderr");
+  app.add_option("--retries", options.retries, "read a NOR block or NAND file whose checksum failed up to N more times")
+      ->check(CLI::Range(0, kMostRetries))
+      ->capture_default_str();
   app.set_version_flag("--version", std::string("dumper-cli ") + DUMPER_VERSION);
 }
 

@@ -18,7 +18,7 @@
 #include "cmd/nand_file_table.h"
 #include "cmd/nand_files.h"
 #include "cmd/pc_file_name.h"
-#include "ops/sequences.h"
+#include "ops/dump_options.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
 #include "platform/stop_signals.h"
@@ -72,7 +72,7 @@ uint64_t FileBytes(const std::string& path) {
 std::string OutputFileOf(OperationKind what, const DownloadContext& context) {
   switch (what) {
     case OperationKind::NorDump:
-      return kDumpFileName;
+      return sg_DumpOptions.output;
     case OperationKind::NandFile:
       return DUMPFileNumber[static_cast<size_t>(context.v_NandFileIndex)];
     case OperationKind::NandPathFile: {
@@ -177,6 +177,7 @@ void RefuseBeforeBoot(int32_t code, const std::string& message, const std::strin
 
 void RunOperationCommand(OperationKind what, const std::function<void()>& beforeBoot) {
   const CliOptions& options = GlobalCliOptions();
+  sg_DumpOptions.retries = options.retries;
   DownloadContext& context = sg_DownloadContext;
   context.v_ComPort = options.port;
   context.v_SpeedIndex = options.speed;

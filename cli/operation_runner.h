@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "ops/dump_options.h"
 #include "ops/run_operation.h"
 
 namespace CLI {
@@ -30,12 +31,13 @@ struct CliOptions {
   bool json = false;
   bool events = false;
   bool timing = false;
+  int retries = kDefaultRetries;
 };
 
 CliOptions& GlobalCliOptions();
 
-// --port, --device, --speed, --quiet, --json, --events, --timing and
-// --version on the tool itself.
+// --port, --device, --speed, --quiet, --json, --events, --timing, --retries
+// and --version on the tool itself.
 void RegisterGlobalOptions(CLI::App& app);
 
 // Refuses an empty value (--device '', --name '').

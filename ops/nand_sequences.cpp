@@ -10,7 +10,9 @@
 #include "cmd/nand_file_table.h"
 #include "cmd/nand_files.h"
 #include "cmd/protocol.h"
+#include "ops/dump_options.h"
 #include "ops/link_setup.h"
+#include "ops/retry.h"
 #include "ops/sequences.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
@@ -34,8 +36,33 @@ DownloadResult TransferFailure(int32_t status) {
   return {RESULT_COMMAND_ERROR, status};
 }
 
+// Runs a one-file transfer, asking for the file again while it arrives
+// damaged: each request is a whole command of its own, and a file reaches
+// its PC file only once its checksum matched.
+int32_t TransferWithRetries(const DownloadContext& context, NandTransfer transfer,
+                            const std::string& name) {
+  const int32_t port = context.v_ComPort;
+  const int32_t retries = sg_DumpOptions.retries;
+  int32_t status = transfer(context);
+  for (int32_t retry = 1; retry <= retries && WorthRetrying(status, port); ++retry) {
+    RetryAttempt attempt;
+    attempt.unit = RetryAttempt::Unit::NandFile;
+    attempt.name = name;
+    attempt.code = status;
+    attempt.attempt = retry + 1;
+    attempt.tries = retries + 1;
+    Announce(attempt);
+    AwaitQuietLine(port);
+    status = transfer(context);
+  }
+  return status;
+}
+
 // `single` names the one file the transfer fetches; the all-files dump
-// announces each of its files itself.
+// announces each of its files itself. The all-files dump is one command for
+// every file: the handset takes the list of files once and sends them in a
+// row, so a damaged file cannot be asked for again on its own, and the dump
+// ends at it as before.
 DownloadResult RunNandDump(const DownloadContext& context, NandTransfer transfer,
                            const std::string& single = "") {
   const int32_t setUp = PrepareLink(context);
@@ -44,7 +71,8 @@ DownloadResult RunNandDump(const DownloadContext& context, NandTransfer transfer
   // Ctrl-C before the transfer ends the sequence with nothing more sent.
   if (StopRequested()) return {RESULT_STOPPED, 0};
   if (!single.empty()) Announce(NandFile{.name = single});
-  const int32_t status = transfer(context);
+  const int32_t status =
+      single.empty() ? transfer(context) : TransferWithRetries(context, transfer, single);
   if (!single.empty()) {
     Announce(NandFile{.name = single, .ended = true, .ok = status == STATUS_OK});
   }

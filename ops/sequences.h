@@ -4,13 +4,12 @@
 
 #include "base/context.h"
 
-// The file the NOR dump appends its blocks to, in the current directory.
-inline constexpr const char* kDumpFileName = "dump.txt";
-
 // NOR dump: GPIO and speed set-up, dump_flash, switch-off.
 DownloadResult dwl3_0Generic5087(DownloadContext context);
 DownloadResult dwl3_1DownloadSoftware(DownloadContext context);
-// Appends the sectors v_DumpStartSector..v_DumpEndSector to "dump.txt".
+// Appends the sectors v_DumpStartSector..v_DumpEndSector to the output of
+// sg_DumpOptions ("dump.txt"), or with its resume flag the blocks its resume
+// record does not count yet.
 DownloadResult dump_flash(DownloadContext context);
 // Erases the sectors v_EraseStartSector..v_EraseEndSector.
 DownloadResult flash_erase(DownloadContext context);

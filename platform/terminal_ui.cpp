@@ -177,6 +177,13 @@ int TerminalUi::SetCtrlAttribute(int /*panel*/, int /*control*/, int /*attribute
   return 0;
 }
 
+void TerminalUi::ShowLine(const std::string& text) {
+  ClearLine();
+  Write(text + "\n");
+  lastDrawMs_ = -1;
+  drawn_ = false;
+}
+
 int TerminalUi::MessagePopup(const char* title, const char* message) {
   ClearLine();
   Write(std::string(title != nullptr ? title : "") + ": " + (message != nullptr ? message : "") +

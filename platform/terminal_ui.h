@@ -35,6 +35,9 @@ class TerminalUi final : public UiFace {
   void ClearPrompt();
   // Draws the bar for `state`, at most every so often unless `force`.
   void ShowProgress(const ProgressState& state, bool force);
+  // A line of its own that stays, shown like the pop-up lines whatever
+  // `showProgress` says; the bar comes back below it at the next step.
+  void ShowLine(const std::string& text);
   // Ends the progress line, if one is on screen.
   void Finish();
   // Runs at every event pump (twice per block and in every wait slice), so

@@ -101,6 +101,17 @@ std::string libPcText(int32_t code) {
   return buffer;
 }
 
+// The two flash identities of a resumed dump that stopped after the boot.
+std::string otherFlashText(int32_t code) {
+  const auto bits = static_cast<uint32_t>(code);
+  char buffer[200];
+  std::snprintf(buffer, sizeof buffer,
+                "This handset's flash (%02X:%02X) is not the one the interrupted dump was read "
+                "from (%02X:%02X): nothing was appended.",
+                bits >> 24, (bits >> 16) & 0xFF, (bits >> 8) & 0xFF, bits & 0xFF);
+  return buffer;
+}
+
 }  // namespace
 
 std::string ResultMessage(int32_t kind, int32_t code) {
@@ -116,6 +127,8 @@ std::string ResultMessage(int32_t kind, int32_t code) {
       const char* text = lookup(kBootTexts, code);
       return text != nullptr ? text : kBootDefaultText;
     }
+    case RESULT_OTHER_FLASH:
+      return otherFlashText(code);
     case RESULT_COMMAND_ERROR: {
       const char* text = lookup(kCommandTexts, code);
       return text != nullptr ? text : kCommandDefaultText;

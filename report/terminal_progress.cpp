@@ -1,8 +1,13 @@
 #include "report/terminal_progress.h"
 
+#include <cstdio>
+
+#include "base/flash_map.h"
 #include "platform/clock.h"
 
 namespace {
+
+constexpr int32_t kChecksumCode = 19;
 
 int Percent(uint64_t done, uint64_t total) {
   return total == 0 ? 100 : static_cast<int>(100.0 * static_cast<double>(done) /
@@ -10,6 +15,22 @@ int Percent(uint64_t done, uint64_t total) {
 }
 
 }  // namespace
+
+std::string RetryLine(const RetryAttempt& retry) {
+  const std::string why = retry.code == kChecksumCode
+                              ? "checksum error"
+                              : "command error " + std::to_string(retry.code);
+  char tries[40];
+  std::snprintf(tries, sizeof tries, " (try %d of %d)", static_cast<int>(retry.attempt),
+                static_cast<int>(retry.tries));
+  if (retry.unit == RetryAttempt::Unit::NandFile) {
+    return "file " + retry.name + ": " + why + ", asking for it again" + tries;
+  }
+  char block[32];
+  std::snprintf(block, sizeof block, "block at 0x%08X: ",
+                static_cast<unsigned>(kFlashBase + retry.offset));
+  return block + why + ", reading it again" + tries;
+}
 
 void TerminalProgress::Draw(bool last) {
   const int64_t now = ClockNowMs();
@@ -41,6 +62,9 @@ void TerminalProgress::onEvent(const OperationEvent& event) {
     state_.percent = Percent(static_cast<uint64_t>(file->position) + 1,
                              static_cast<uint64_t>(file->count));
     Draw(file->position + 1 >= file->count);
+  } else if (const auto* retry = std::get_if<RetryAttempt>(&event)) {
+    ++retries_;
+    face_.ShowLine(RetryLine(*retry));
   } else if (std::holds_alternative<OperationFinished>(event)) {
     face_.Finish();
   }

@@ -2,6 +2,7 @@
 // acknowledge (a fault) makes the bootstrap drop the command, as the PC then
 // sends nothing more for it; the erase commands are the exception, since
 // the PC sends their parameters whatever the acknowledge was not 0xC1.
+#include <algorithm>
 #include <string>
 
 #include "sim/handset_model.h"
@@ -201,7 +202,8 @@ void HandsetModel::onReadParameters(Bytes& out) {
   const int block = blocks_;
   sendBlock(data.data(), data.size(), out);
   say(pc + " -> C0 C7, " + std::to_string(length) + " bytes from " + Hex32(address) +
-      ", sum " + HexBytes(out.data() + out.size() - 4, 4) + ": block " + std::to_string(block));
+      ", ends " + HexBytes(out.data() + out.size() - std::min<size_t>(4, out.size()), 4) +
+      ": block " + std::to_string(block));
 }
 
 void HandsetModel::onEraseParameters(Bytes& out) {

@@ -137,4 +137,17 @@ bool ParseNandStatus(const std::string& text, Faults& faults, std::string& error
   return true;
 }
 
+bool ParseBlockFault(const std::string& text, int& block, int& times, std::string& error) {
+  const std::vector<std::string> parts = splitColons(text);
+  int k = 0;
+  int n = -1;
+  if (parts.size() > 2 || !parseCount(parts[0], k) || (parts.size() == 2 && !parseCount(parts[1], n))) {
+    error = "expected K[:TIMES], e.g. 3 or 3:1";
+    return false;
+  }
+  block = k;
+  times = n;
+  return true;
+}
+
 }  // namespace sim

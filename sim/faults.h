@@ -48,13 +48,22 @@ struct AckFault {
 struct Faults {
   // Bytes of line noise sent before every 0xBE announcement.
   int noiseBytes = 0;
+  // The announcements hold the noise only, never 0xBE: a line that streams
+  // bytes without end and never answers.
+  bool noiseOnly = false;
   // The handset goes silent at occurrence `silentOccurrence` (from 0) of
   // this step in a session, and stays so until it is switched off.
   std::optional<Step> silentFrom;
   int silentOccurrence = 0;
   std::vector<AckFault> badAcks;
   // Data blocks (reads and NAND files) are counted from 0 in each session.
-  int badChecksumBlock = -1;
+  // For the two block faults, a request equal to the one just before it is
+  // a new read of the same block; they hit its first `...Times` reads (every
+  // read when negative). The drop counts every block sent.
+  int badChecksumBlock = -1;  // a wrong checksum after the block's bytes
+  int badChecksumTimes = -1;
+  int cutBlock = -1;  // half the block's bytes, then nothing
+  int cutBlockTimes = -1;
   int dropAfterBlock = -1;
   // The sector erase command with this number in a session (from 0) is
   // refused with 0xC1: the handset cannot know the sector before it accepts.
@@ -73,10 +82,12 @@ struct Faults {
 //   STEP[:POS[:TIMES]]    wrong reply byte
 //   SECTOR:BYTE           erase status
 //   BYTE[:K]              NAND status
+//   K[:TIMES]             a block fault on block K, its first TIMES reads
 bool ParseSilentFrom(const std::string& text, Faults& faults, std::string& error);
 bool ParseBadAck(const std::string& text, Faults& faults, std::string& error);
 bool ParseEraseStatus(const std::string& text, Faults& faults, std::string& error);
 bool ParseNandStatus(const std::string& text, Faults& faults, std::string& error);
+bool ParseBlockFault(const std::string& text, int& block, int& times, std::string& error);
 // "0x89", "89" (hexadecimal) -> byte.
 bool ParseHexByte(const std::string& text, uint8_t& value);
 // "0x89:0x18" -> two bytes.

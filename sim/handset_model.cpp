@@ -82,6 +82,9 @@ void HandsetModel::powerOn() {
   ram_.clear();
   occurrences_.fill(0);
   blocks_ = 0;
+  block_ = -1;
+  blockReads_ = 0;
+  blockRequest_.clear();
   eraseCommands_ = 0;
   nandRequests_ = 0;
   nandFilesLeft_ = 0;
@@ -120,6 +123,7 @@ Bytes HandsetModel::announcement() {
     for (uint8_t never : kNotNoise) allowed = allowed && noise != never;
     if (allowed) bytes.push_back(noise);
   }
+  if (setup_.faults.noiseOnly) return bytes;
   bytes.push_back(kBootRomHello);
   if (occurrences_[static_cast<int>(Step::Wakeup)] == 1) {
     say("-> " + HexBytes(bytes.data(), bytes.size(), 8) +
@@ -211,19 +215,34 @@ uint8_t HandsetModel::reply(Step step, int position, uint8_t right) {
 }
 
 void HandsetModel::sendBlock(const uint8_t* data, size_t count, Bytes& out) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i < count; ++i) sum += data[i];
-  out.insert(out.end(), data, data + count);
-  const int block = blocks_++;
-  if (block == setup_.faults.badChecksumBlock) {
-    ++sum;
-    say("fault: checksum of block " + std::to_string(block) + " corrupted");
+  if (block_ < 0 || params_ != blockRequest_) {
+    ++block_;
+    blockReads_ = 0;
+    blockRequest_ = params_;
   }
-  for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(sum >> (8 * k)));
-  if (block == setup_.faults.dropAfterBlock) {
+  const int read = blockReads_++;
+  const Faults& faults = setup_.faults;
+  auto hits = [&](int block, int times) { return block_ == block && (times < 0 || read < times); };
+  const int sent = blocks_++;
+  if (hits(faults.cutBlock, faults.cutBlockTimes)) {
+    out.insert(out.end(), data, data + count / 2);
+    say("fault: block " + std::to_string(block_) + " stops after " + std::to_string(count / 2) +
+        " bytes (read " + std::to_string(read + 1) + ")");
+  } else {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < count; ++i) sum += data[i];
+    out.insert(out.end(), data, data + count);
+    if (hits(faults.badChecksumBlock, faults.badChecksumTimes)) {
+      ++sum;
+      say("fault: checksum of block " + std::to_string(block_) + " corrupted (read " +
+          std::to_string(read + 1) + ")");
+    }
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(sum >> (8 * k)));
+  }
+  if (sent == faults.dropAfterBlock) {
     stage_ = Stage::Dropped;
     next_ = nullptr;
-    say("fault: the line drops after block " + std::to_string(block));
+    say("fault: the line drops after block " + std::to_string(sent));
   }
 }
 

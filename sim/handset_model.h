@@ -109,6 +109,8 @@ class HandsetModel {
   // The reply byte `position` of the current step: `right`, or a wrong byte
   // when a fault says so.
   uint8_t reply(Step step, int position, uint8_t right);
+  // Sends a data block and its checksum, answering the request whose
+  // parameters are in params_, and commits the block faults.
   void sendBlock(const uint8_t* data, size_t count, Bytes& out);
   void refuse(const std::string& why);
 
@@ -162,7 +164,11 @@ class HandsetModel {
 
   // Bootstrap state and the counts the faults go by, for this session.
   std::array<int, kStepCount> occurrences_{};
-  int blocks_ = 0;
+  int blocks_ = 0;  // every data block sent
+  // The block faults' count: distinct blocks, and reads of the current one.
+  int block_ = -1;
+  int blockReads_ = 0;
+  Bytes blockRequest_;
   int eraseCommands_ = 0;
   int nandRequests_ = 0;
   uint32_t nandFilesLeft_ = 0;

@@ -53,6 +53,8 @@ struct FaultTexts {
   std::vector<std::string> badAcks;
   std::vector<std::string> eraseStatus;
   std::string nandStatus;
+  std::string badChecksum;
+  std::string cutBlock;
   std::string flashId = "89:18";
 };
 
@@ -76,6 +78,16 @@ bool applyFaultTexts(const FaultTexts& texts, sim::HandsetSetup& setup, std::str
   }
   if (!texts.nandStatus.empty() && !sim::ParseNandStatus(texts.nandStatus, faults, error)) {
     error = "--nand-status: " + error;
+    return false;
+  }
+  if (!texts.badChecksum.empty() &&
+      !sim::ParseBlockFault(texts.badChecksum, faults.badChecksumBlock, faults.badChecksumTimes, error)) {
+    error = "--bad-checksum-block: " + error;
+    return false;
+  }
+  if (!texts.cutBlock.empty() &&
+      !sim::ParseBlockFault(texts.cutBlock, faults.cutBlock, faults.cutBlockTimes, error)) {
+    error = "--cut-block: " + error;
     return false;
   }
   if (!sim::ParseBytePair(texts.flashId, setup.manufacturer, setup.device)) {
@@ -122,9 +134,15 @@ int main(int argc, char** argv) {
   app.add_option("--bad-ack", texts.badAcks,
                  "STEP[:POS[:TIMES]]: a wrong reply byte POS (default 0) of STEP, for its first "
                  "TIMES occurrences in each session (default all)");
-  app.add_option("--bad-checksum-block", setup.faults.badChecksumBlock,
-                 "K: a wrong checksum after data block K (from 0) of each session")
-      ->check(CLI::NonNegativeNumber);
+  app.add_flag("--noise-only", setup.faults.noiseOnly,
+               "the announcements hold the noise bytes only, never 0xBE");
+  app.add_option("--bad-checksum-block", texts.badChecksum,
+                 "K[:TIMES]: a wrong checksum after data block K (from 0) of each session, for "
+                 "its first TIMES reads (default all); a request equal to the one before reads "
+                 "the same block again");
+  app.add_option("--cut-block", texts.cutBlock,
+                 "K[:TIMES]: data block K stops after half its bytes, for its first TIMES reads "
+                 "(default all)");
   app.add_option("--refuse-erase", setup.faults.refuseEraseCommand,
                  "N: answer 0xC1 to sector erase command N (from 0) of each session")
       ->check(CLI::NonNegativeNumber);

@@ -13,6 +13,10 @@ namespace {
 
 constexpr int64_t kNanosPerSecond = 1000000000;
 constexpr size_t kReadChunkBytes = 65536;
+// At most this much of the queue is handed to one write: the terminal takes
+// a few KiB at a time, and copying a whole 16 MiB queue for each of those
+// writes would cost minutes.
+constexpr size_t kWriteChunkBytes = 65536;
 
 timespec span(int64_t ns) {
   ns = std::max<int64_t>(ns, 0);
@@ -155,7 +159,7 @@ void HandsetServer::announce(int64_t now) {
 bool HandsetServer::transmit(int64_t now) {
   const size_t due = tx_.dueCount(now);
   if (due == 0 || outputBlocked_) return true;
-  const Bytes bytes = tx_.front(due);
+  const Bytes bytes = tx_.front(std::min(due, kWriteChunkBytes));
   const ssize_t n = ::write(line_.fd(), bytes.data(), bytes.size());
   if (n < 0) {
     if (errno == EAGAIN || errno == EINTR) {

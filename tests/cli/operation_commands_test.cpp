@@ -100,6 +100,8 @@ std::vector<OperationCase> OperationCases() {
       {"a checksum failure on the third block keeps the two before it", {"--bad-checksum-block", "2"},
        {"--json", "dump-nor", "--start", "0", "--end", "0"}, 1,
        "{\"kind\": 8, \"code\": 19, \"message\": \"COMMAND : Checksum error during the read command \"}",
+       "block at 0x02004000: checksum error, reading it again (try 2 of 3)\n"
+       "block at 0x02004000: checksum error, reading it again (try 3 of 3)\n"
        "COMMAND : Checksum error during the read command \n"
        "The block at flash offset 0x004000 (address 0x02004000, sector 0) failed its checksum; the 16384 bytes "
        "before it are kept in dump.txt. Check the cable and dump again from sector 0.\n",

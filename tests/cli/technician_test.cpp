@@ -57,6 +57,9 @@ class Technician : public ::testing::Test {
 };
 
 TEST_F(Technician, TheEventStreamFollowsADumpAndEndsWithTheJsonResult) {
+  // The second block's checksum is wrong at its first read in each run.
+  sim_ = std::make_unique<HandsetSim>(Strings{"--no-pacing", "--nand-dir", "nand", "--bad-checksum-block", "1:1"});
+  ASSERT_FALSE(sim_->line().empty());
   ASSERT_EQ(Run({"--events", "dump-nor", "--start", "126", "--end", "127"}), 0) << CliProcess::Err();
   const std::vector<Json> events = JsonLines(CliProcess::Out());
   ASSERT_GE(events.size(), 5u) << CliProcess::Out();
@@ -75,7 +78,13 @@ TEST_F(Technician, TheEventStreamFollowsADumpAndEndsWithTheJsonResult) {
   uint32_t offset = SectorOffset(126);
   int retries = 0;
   for (const Json& e : events) {
-    if (e["event"] == "retry") ++retries;
+    if (e["event"] == "retry") {
+      ++retries;
+      EXPECT_EQ(OneLineJson(e), "{\"event\": \"retry\", \"unit\": \"block\", \"offset\": " +
+                                    std::to_string(SectorOffset(126) + kBlockBytes) +
+                                    ", \"code\": 19, \"attempt\": 2, \"tries\": 3}");
+      EXPECT_EQ(done, kBlockBytes) << "the retry comes before the block it reads again";
+    }
     if (e["event"] != "block") continue;
     EXPECT_EQ(e["offset"], offset);
     done += e["bytes"].get<uint64_t>();
@@ -84,6 +93,7 @@ TEST_F(Technician, TheEventStreamFollowsADumpAndEndsWithTheJsonResult) {
     EXPECT_EQ(e["total"], total);
   }
   EXPECT_EQ(done, total);
+  EXPECT_EQ(retries, 1);
   const Json& result = events.back();
   EXPECT_EQ(result["event"], "result");
   EXPECT_EQ(result["kind"], 0);

@@ -47,6 +47,10 @@ class BootstrapModel {
   uint8_t switchOffAck = 0xC0;
   uint8_t readAck = 0xC0;
   int corruptChecksumOfRead = -1;  // 0-based number of the read command
+  int corruptReads = 1;            // reads in a row from that one with a wrong sum
+  int bytesAfterCorruptRead = 0;   // stray bytes that follow each wrong sum
+  int cutRead = -1;                // a read whose bytes stop half-way
+  int corruptNandFile = -1;        // 0-based number of the NAND file request
   std::map<int, EraseReplies> eraseReplies;  // by 0-based number of the erase command
   uint8_t nandFormatAck = 0xC0;
   bool sendNandFormatDone = true;
@@ -128,11 +132,12 @@ class BootstrapModel {
   }
 
   void nandFile(uint32_t size, uint8_t seed, Bytes& reply) {
-    if (onNandFile) onNandFile(nandFiles_++);
+    const int number = nandFiles_++;
+    if (onNandFile) onNandFile(number);
     reply.push_back(nandFileStatus);
     if (nandFileStatus != 0x21) return;
     const std::vector<uint8_t> bytes = NandFileBytes(size, seed);
-    block(bytes.data(), bytes.size(), false, reply);
+    block(bytes.data(), bytes.size(), number == corruptNandFile, reply);
   }
 
   void awaitNextDescribedFile() {
@@ -177,7 +182,14 @@ class BootstrapModel {
           readAddresses.push_back(address);
           if (onRead) onRead(number);
           r.push_back(0xC7);
-          block(flash.data() + (address - kBase), length, number == corruptChecksumOfRead, r);
+          if (number == cutRead) {
+            r.insert(r.end(), flash.begin() + (address - kBase), flash.begin() + (address - kBase) + length / 2);
+            return;
+          }
+          const bool corrupt = corruptChecksumOfRead >= 0 && number >= corruptChecksumOfRead &&
+                               number < corruptChecksumOfRead + corruptReads;
+          block(flash.data() + (address - kBase), length, corrupt, r);
+          if (corrupt) r.insert(r.end(), static_cast<size_t>(bytesAfterCorruptRead), uint8_t{0xC0});
         });
         break;
       case 0xE4: {

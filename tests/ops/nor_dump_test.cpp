@@ -118,7 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](BootstrapModel& h, DownloadContext&) { h.readAck = 0x55; },
                     {RESULT_COMMAND_ERROR, 17}, -1, false},
         FailureCase{"ChecksumOfThirdBlock",
-                    [](BootstrapModel& h, DownloadContext&) { h.corruptChecksumOfRead = 2; },
+                    [](BootstrapModel& h, DownloadContext&) {
+                      // The block and both of its retries.
+                      h.corruptChecksumOfRead = 2;
+                      h.corruptReads = 3;
+                    },
                     {RESULT_COMMAND_ERROR, 19}, 2, false},
         FailureCase{"SwitchOffRefused",
                     [](BootstrapModel& h, DownloadContext&) { h.switchOffAck = 0x55; },

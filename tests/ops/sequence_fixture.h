@@ -11,6 +11,7 @@
 
 #include "link/uart.h"
 #include "base/context.h"
+#include "ops/dump_options.h"
 #include "platform/fake/recording_ui.h"
 #include "platform/fake/scripted_serial.h"
 #include "platform/serial.h"
@@ -25,7 +26,10 @@ class SequenceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(dwl12_0UartInit(context.v_ComPort, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
   }
-  void TearDown() override { ClearStopRequest(); }
+  void TearDown() override {
+    ClearStopRequest();
+    sg_DumpOptions = DumpOptions{};
+  }
 
   // `bytes` of the handset's flash from `offset`.
   std::vector<uint8_t> Flash(uint32_t offset, uint32_t bytes) const {

@@ -110,6 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{13, 5, "Timeout during the download"}, MessageCase{14, 0, ""},
         MessageCase{-1, 0, ""}, MessageCase{RESULT_STOPPED, 0, ""}));
 
+TEST(ResultMessage, AResumeOnAnotherFlashNamesBothIdentities) {
+  EXPECT_EQ(ResultMessage(RESULT_OTHER_FLASH, OtherFlashCode(0x89, 0x19, 0xEC, 0xE3)),
+            "This handset's flash (89:19) is not the one the interrupted dump was read from "
+            "(EC:E3): nothing was appended.");
+}
+
 TEST(ResultMessage, BootTimeOutShowsThePanelsOwnSentence) {
   EXPECT_EQ(ResultMessage(RESULT_BOOT_ERROR, 4), kBootTimeoutText);
   const std::string text = kBootTimeoutText;

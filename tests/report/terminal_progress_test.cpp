@@ -53,6 +53,37 @@ TEST_F(TerminalProgressTest, DumpProgressCountsTheBytesWritten) {
   EXPECT_EQ(out.back(), '\n');
 }
 
+TEST(RetryLine, NamesTheBlockOrFileAndTheTry) {
+  RetryAttempt block;
+  block.offset = 0x18000;
+  EXPECT_EQ(RetryLine(block), "block at 0x02018000: command error 0, reading it again (try 2 of 3)");
+  block.code = 19;
+  block.attempt = 3;
+  block.tries = 11;
+  EXPECT_EQ(RetryLine(block), "block at 0x02018000: checksum error, reading it again (try 3 of 11)");
+  RetryAttempt file;
+  file.unit = RetryAttempt::Unit::NandFile;
+  file.name = "/user/sms.dat";
+  file.code = 19;
+  EXPECT_EQ(RetryLine(file), "file /user/sms.dat: checksum error, asking for it again (try 2 of 3)");
+}
+
+// A retry's line stands on its own, the bar drawn again below it.
+TEST_F(TerminalProgressTest, ARetryIsALineOfItsOwnAndCounted) {
+  Send(LinkUp{302325});
+  Send(BlockRead{0, 8192, 8192, 4 * 8192});
+  RetryAttempt retry;
+  retry.offset = 8192;
+  retry.code = 19;
+  Send(retry);
+  Send(BlockRead{8192, 8192, 2 * 8192, 4 * 8192});
+  const std::string out = Output();
+  const size_t line = out.find("\r\033[Kblock at 0x02002000: checksum error, reading it again (try 2 of 3)\n");
+  ASSERT_NE(line, std::string::npos) << out;
+  EXPECT_NE(out.find("16 KiB of 32 KiB", line), std::string::npos) << out;
+  EXPECT_EQ(progress_->retries(), 1);
+}
+
 TEST_F(TerminalProgressTest, EraseProgressShowsTheSectorBeingErased) {
   const uint64_t total = 65536 + 8192;
   Send(SectorErase{126, 0x7E0000, 65536, SectorState::Erasing, 0, total});

@@ -172,6 +172,20 @@ TEST(BootRom, NoiseComesBeforeEveryAnnouncementAndNeverLooksLikeAReply) {
   }
 }
 
+TEST(BootRom, NoiseOnlyNeverAnnounces) {
+  sim::HandsetSetup setup;
+  setup.faults.noiseBytes = 300;
+  setup.faults.noiseOnly = true;
+  Handset handset(setup);
+  handset.model.powerOn();
+  for (int burst = 0; burst < 3; ++burst) {
+    const Bytes bytes = handset.model.announcement();
+    ASSERT_EQ(bytes.size(), 300u);
+    for (uint8_t b : bytes) ASSERT_NE(b, 0xBE);
+    EXPECT_TRUE(handset.model.announcing()) << "the stream goes on";
+  }
+}
+
 TEST(BootRom, LosesBytesSentAtAnotherRate) {
   Handset handset;
   handset.model.powerOn();

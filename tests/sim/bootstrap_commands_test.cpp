@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "sim/nor_flash.h"
 #include "tests/sim/pc_side.h"
@@ -42,7 +44,12 @@ class Booted : public Handset {
       if (name == "silent-from") ok = sim::ParseSilentFrom(text, setup.faults, error);
       if (name == "bad-ack") ok = sim::ParseBadAck(text, setup.faults, error);
       if (name == "erase-status") ok = sim::ParseEraseStatus(text, setup.faults, error);
-      if (name == "bad-checksum-block") ok = (setup.faults.badChecksumBlock = std::stoi(text), true);
+      if (name == "bad-checksum-block") {
+        ok = sim::ParseBlockFault(text, setup.faults.badChecksumBlock, setup.faults.badChecksumTimes, error);
+      }
+      if (name == "cut-block") {
+        ok = sim::ParseBlockFault(text, setup.faults.cutBlock, setup.faults.cutBlockTimes, error);
+      }
       if (name == "drop-after-block") ok = (setup.faults.dropAfterBlock = std::stoi(text), true);
       if (name == "refuse-erase") ok = (setup.faults.refuseEraseCommand = std::stoi(text), true);
       EXPECT_TRUE(ok) << option << " " << text << ": " << error;
@@ -233,6 +240,45 @@ TEST(BootstrapCommands, CorruptedChecksumOnlyOnTheChosenBlockOfEachSession) {
     }
     handset.model.powerOff();
     handset.model.powerOnBooted();
+  }
+}
+
+// A block read again (the same request twice in a row) is the same block
+// for the block faults, which hit only its first TIMES reads.
+TEST(BootstrapCommands, BlockFaultsHitTheFirstReadsOfTheirBlockOnly) {
+  struct Read {
+    uint32_t block;
+    bool whole;  // all bytes and the right sum
+  };
+  struct Case {
+    const char* option;
+    const char* text;
+    std::vector<Read> reads;
+  };
+  const Case cases[] = {
+      {"bad-checksum-block", "1:2", {{0, true}, {1, false}, {1, false}, {1, true}, {2, true}}},
+      {"bad-checksum-block", "1", {{0, true}, {1, false}, {1, false}, {1, false}, {2, true}}},
+      {"cut-block", "0:1", {{0, false}, {0, true}, {1, true}, {0, true}}},
+  };
+  for (const Case& c : cases) {
+    Booted handset({{c.option, c.text}});
+    const bool cut = std::string(c.option) == "cut-block";
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      const Read& r = c.reads[i];
+      const Bytes data = handset.flash(r.block * 8192, 8192);
+      const uint32_t sum = Sum(data.data(), data.size());
+      Bytes expected;
+      if (r.whole) {
+        expected = Concat({{0xC0, 0xC7}, data, Le32(sum)});
+      } else if (cut) {
+        expected = Concat({{0xC0, 0xC7}, Bytes(data.begin(), data.begin() + 4096)});
+      } else {
+        expected = Concat({{0xC0, 0xC7}, data, Le32(sum + 1)});
+      }
+      EXPECT_EQ(handset.read(kBase + r.block * 8192, 8192), expected)
+          << c.option << " " << c.text << ", read " << i;
+    }
+    EXPECT_EQ(handset.model.stage(), Stage::Commands);
   }
 }
 

@@ -54,6 +54,32 @@ TEST(FaultOptions, BadAckTakesPositionAndTimes) {
   }
 }
 
+TEST(FaultOptions, BlockFaultsTakeABlockAndHowManyReads) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int block;
+    int times;
+  };
+  const Case cases[] = {
+      {"3", true, 3, -1}, {"3:1", true, 3, 1}, {"0:0", true, 0, 0},
+      {"", false, 0, 0},  {"3:", false, 0, 0}, {"-1", false, 0, 0}, {"1:2:3", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int block = -7;
+    int times = -7;
+    std::string error;
+    EXPECT_EQ(sim::ParseBlockFault(c.text, block, times, error), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(block, c.block) << c.text;
+      EXPECT_EQ(times, c.times) << c.text;
+    } else {
+      EXPECT_FALSE(error.empty()) << c.text;
+      EXPECT_EQ(block, -7) << c.text;
+    }
+  }
+}
+
 TEST(FaultOptions, SilentEraseAndNandForms) {
   sim::Faults faults;
   std::string error;

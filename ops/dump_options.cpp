@@ -1,0 +1,3 @@
+#include "ops/dump_options.h"
+
+DumpOptions sg_DumpOptions;

@@ -1,0 +1,89 @@
+#include "ops/nor_resume.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "ops/dump_options.h"
+#include "ops/settings_check.h"
+#include "platform/files.h"
+
+namespace {
+
+uint32_t RangeBlocks(int32_t start, int32_t end) {
+  return (SectorOffset(end) + SectorBytes(end) - SectorOffset(start)) / kBlockBytes;
+}
+
+uint64_t OutputBytes(const std::string& output) {
+  long size = 0;
+  return GetFileInfo(output.c_str(), &size) == 1 && size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
+}  // namespace
+
+std::string NorResumeProblem(const std::string& output, ResumeRecord* record) {
+  const std::string path = ResumeRecordPath(output);
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    return "No resume record " + path + ": there is no interrupted dump of " + output +
+           " to continue.";
+  }
+  ResumeRecord found;
+  if (!ReadResumeRecord(output, &found) ||
+      SectorRangeProblem(found.startSector, found.endSector) != nullptr ||
+      found.blocksWritten > RangeBlocks(found.startSector, found.endSector)) {
+    return "The resume record " + path + " is damaged: the dump cannot be continued.";
+  }
+  if (OutputBytes(output) < found.keptBytes()) {
+    return output + " is shorter than its resume record says (" + std::to_string(found.keptBytes()) +
+           " bytes): it was changed since, and the dump cannot be continued.";
+  }
+  *record = found;
+  return "";
+}
+
+bool FindNorResume(const std::string& output, NorResumeState* state) {
+  ResumeRecord record;
+  if (!NorResumeProblem(output, &record).empty()) return false;
+  state->record = record;
+  state->outputBytes = OutputBytes(output);
+  state->rangeBlocks = RangeBlocks(record.startSector, record.endSector);
+  return true;
+}
+
+std::string PrepareNorResume(const std::string& output, DownloadContext& context) {
+  ResumeRecord record;
+  const std::string problem = NorResumeProblem(output, &record);
+  if (!problem.empty()) return problem;
+  if (OutputBytes(output) > record.keptBytes()) {
+    std::error_code error;
+    std::filesystem::resize_file(output, record.keptBytes(), error);
+    if (error) return "Cannot cut " + output + " back to its last whole block: " + error.message();
+  }
+  context.v_DumpStartSector = record.startSector;
+  context.v_DumpEndSector = record.endSector;
+  sg_DumpOptions.output = output;
+  sg_DumpOptions.resume = true;
+  return "";
+}
+
+DownloadResult CheckResumedFlash(const DownloadContext& booted) {
+  if (!sg_DumpOptions.resume) return {};
+  ResumeRecord record;
+  if (!ReadResumeRecord(sg_DumpOptions.output, &record)) return {RESULT_REFUSED, 0};
+  if (record.manufacturerId == booted.v_FlashManufacturerId &&
+      record.deviceId == booted.v_FlashDeviceId) {
+    return {};
+  }
+  return {RESULT_OTHER_FLASH,
+          OtherFlashCode(booted.v_FlashManufacturerId, booted.v_FlashDeviceId,
+                         record.manufacturerId, record.deviceId)};
+}
+
+DownloadResult RunNorResume(const OperationHooks& hooks) {
+  if (!PrepareNorResume(kDefaultDumpFileName, sg_DownloadContext).empty()) {
+    return {RESULT_REFUSED, 0};
+  }
+  const DownloadResult result = RunOperation(OperationKind::NorDump, hooks);
+  sg_DumpOptions.resume = false;
+  return result;
+}

@@ -1,0 +1,245 @@
+// dumper-cli's NOR dump on a bench that misbehaves: damaged blocks read
+// again, an interrupted dump resumed (after a dropped line, a kill or a
+// signal), the resumes it refuses, and a line that streams noise at the
+// boot. The real programs over a pseudo-terminal against the simulator.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/flash_map.h"
+#include "ops/resume_record.h"
+#include "report/result_messages.h"
+#include "support/handset_sim.h"
+#include "support/test_bytes.h"
+#include "support/work_dir.h"
+#include "tests/cli/cli_process.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Strings = std::vector<std::string>;
+
+constexpr size_t kBlock = 8192;
+constexpr std::chrono::milliseconds kStopLimit{10000};
+constexpr const char* kSimLog = "sim-log.txt";
+
+Bytes Slice(size_t offset, size_t bytes) { return HandsetSimImageSlice(offset, bytes); }
+
+long FileSize(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class DumpOnTheBench : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(HandsetSimDefaultImage().empty());
+    WriteFileBytes("dwl87.spm", BytePattern(3000, 1));
+  }
+
+  // A new simulator session, its exchange logged in kSimLog.
+  void StartSim(Strings options, bool paced = false) {
+    if (!paced) options.push_back("--no-pacing");
+    options.push_back("--log");
+    sim_ = std::make_unique<HandsetSim>(options, kSimLog);
+    ASSERT_FALSE(sim_->line().empty());
+  }
+  int Run(const Strings& arguments) {
+    Strings args{"--device", sim_->line()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    CliProcess cli(args);
+    return cli.Wait();
+  }
+  // The address of the first block the simulator was asked for.
+  static std::string FirstReadAddress() {
+    const std::string log = ReadFileText(kSimLog);
+    const size_t at = log.find(" bytes from ");
+    return at == std::string::npos ? "" : log.substr(at + 12, 8);
+  }
+  static ResumeRecord Record(const std::string& output = "dump.txt") {
+    ResumeRecord record;
+    EXPECT_TRUE(ReadResumeRecord(output, &record));
+    return record;
+  }
+  // Waits until the dump has written `bytes`; false when it never did.
+  static bool AwaitDumped(long bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (FileSize("dump.txt") < bytes && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return FileSize("dump.txt") >= bytes;
+  }
+
+  ScopedWorkDir dir_;
+  std::unique_ptr<HandsetSim> sim_;
+};
+
+TEST_F(DumpOnTheBench, ABlockWithABadChecksumOnceIsReadAgain) {
+  StartSim({"--bad-checksum-block", "2:1"});
+  EXPECT_EQ(Run({"--quiet", "--json", "dump-nor", "--start", "0", "--end", "0"}), 0) << CliProcess::Err();
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 8 * kBlock));
+  EXPECT_EQ(CliProcess::Err(), "block at 0x02004000: checksum error, reading it again (try 2 of 3)\n");
+  EXPECT_EQ(CliProcess::Out().rfind("{\"kind\": 0, \"code\": 0, \"message\": \"\", ", 0), 0u) << CliProcess::Out();
+  EXPECT_NE(CliProcess::Out().find(", \"retries\": 1}\n"), std::string::npos) << CliProcess::Out();
+  EXPECT_FALSE(FileExists("dump.txt.resume"));
+}
+
+TEST_F(DumpOnTheBench, ABlockBadAtEveryTryEndsTheDumpAfterTheLastTry) {
+  StartSim({"--bad-checksum-block", "2"});
+  EXPECT_EQ(Run({"--quiet", "--retries", "1", "--json", "dump-nor", "--start", "0", "--end", "0"}), 1);
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 2 * kBlock));
+  EXPECT_EQ(CliProcess::Err(),
+            "block at 0x02004000: checksum error, reading it again (try 2 of 2)\n"
+            "COMMAND : Checksum error during the read command \n"
+            "The block at flash offset 0x004000 (address 0x02004000, sector 0) failed its checksum; the 16384 "
+            "bytes before it are kept in dump.txt. Check the cable and dump again from sector 0.\n");
+  EXPECT_NE(CliProcess::Out().find("\"kind\": 8, \"code\": 19"), std::string::npos);
+  EXPECT_NE(CliProcess::Out().find("\"retries\": 1}"), std::string::npos);
+  EXPECT_EQ(Record(), (ResumeRecord{0, 0, 0, 2, 0x89, 0x18}));
+}
+
+TEST_F(DumpOnTheBench, NoRetriesEndAtTheFirstBadBlock) {
+  StartSim({"--bad-checksum-block", "2:1"});
+  EXPECT_EQ(Run({"--quiet", "--retries", "0", "dump-nor", "--start", "0", "--end", "0"}), 1);
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 2 * kBlock));
+  EXPECT_EQ(CliProcess::Err(),
+            "COMMAND : Checksum error during the read command \n"
+            "The block at flash offset 0x004000 (address 0x02004000, sector 0) failed its checksum; the 16384 "
+            "bytes before it are kept in dump.txt. Check the cable and dump again from sector 0.\n");
+  EXPECT_EQ(Count(ReadFileText(kSimLog), " bytes from "), 3u);
+}
+
+TEST_F(DumpOnTheBench, BytesThatStopPartWayOnceAreReadAgain) {
+  StartSim({"--cut-block", "3:1"});
+  EXPECT_EQ(Run({"--quiet", "dump-nor", "--start", "0", "--end", "0"}), 0) << CliProcess::Err();
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 8 * kBlock));
+  EXPECT_EQ(CliProcess::Err(), "block at 0x02006000: checksum error, reading it again (try 2 of 3)\n");
+}
+
+TEST_F(DumpOnTheBench, ADroppedLineIsResumedAtTheFirstMissingBlock) {
+  const Bytes earlier = BytePattern(77, 4);
+  WriteFileBytes("nor.bin", earlier);
+  StartSim({"--drop-after-block", "4"});
+  EXPECT_EQ(Run({"dump-nor", "--start", "1", "--end", "2", "--output", "nor.bin"}), 1);
+  const ResumeRecord record = Record("nor.bin");
+  EXPECT_EQ(record.startSector, 1);
+  EXPECT_EQ(record.endSector, 2);
+  EXPECT_EQ(record.outputBytesAtStart, earlier.size());
+  EXPECT_GE(record.blocksWritten, 1u);
+  EXPECT_EQ(static_cast<uint64_t>(FileSize("nor.bin")), record.keptBytes());
+  EXPECT_TRUE(sim_->WaitForExit(HandsetSim::kExitLimit));
+
+  StartSim({});
+  EXPECT_EQ(Run({"dump-nor", "--resume", "--output", "nor.bin"}), 0) << CliProcess::Err();
+  char first[12];
+  std::snprintf(first, sizeof first, "%08X", kFlashBase + SectorOffset(1) + record.blocksWritten * 8192);
+  EXPECT_EQ(FirstReadAddress(), first);
+  EXPECT_EQ(ReadFileBytes("nor.bin"), Concat(earlier, Slice(SectorOffset(1), 2 * 65536)));
+  EXPECT_FALSE(FileExists("nor.bin.resume"));
+  EXPECT_FALSE(FileExists("dump.txt"));
+}
+
+// A kill leaves the output longer than its record: a block the record does
+// not count yet, or (on a power loss) part of one, emulated here.
+TEST_F(DumpOnTheBench, AKilledDumpIsCutBackAndResumed) {
+  StartSim({}, true);
+  {
+    CliProcess cli({"--device", sim_->line(), "dump-nor", "--start", "0", "--end", "1"});
+    ASSERT_TRUE(AwaitDumped(2 * kBlock));
+    cli.Signal(SIGKILL);
+    cli.Wait(kStopLimit);
+  }
+  const ResumeRecord record = Record();
+  ASSERT_LE(record.keptBytes(), static_cast<uint64_t>(FileSize("dump.txt")));
+  WriteFileBytes("dump.txt", Concat(ReadFileBytes("dump.txt"), Bytes(3000, 0xA5)));
+  StartSim({});
+  EXPECT_EQ(Run({"dump-nor", "--resume"}), 0) << CliProcess::Err();
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 2 * 65536));
+}
+
+TEST_F(DumpOnTheBench, SigtermStopsAtABlockAndKeepsTheRecordTrue) {
+  StartSim({}, true);
+  CliProcess cli({"--device", sim_->line(), "dump-nor"});
+  ASSERT_TRUE(AwaitDumped(kBlock));
+  cli.Signal(SIGTERM);
+  EXPECT_EQ(cli.Wait(kStopLimit), 143);
+  const Bytes dump = ReadFileBytes("dump.txt");
+  EXPECT_EQ(dump.size() % kBlock, 0u);
+  EXPECT_EQ(dump, Slice(0, dump.size()));
+  EXPECT_EQ(Record(), (ResumeRecord{0, 269, 0, static_cast<uint32_t>(dump.size() / kBlock), 0x89, 0x18}));
+}
+
+struct RefusedResume {
+  const char* what;
+  std::function<void()> damage;
+  Strings arguments;
+  const char* words;  // a part of stderr
+};
+
+TEST_F(DumpOnTheBench, ResumesThatCannotBeRightAreRefusedBeforeThePortOpens) {
+  const RefusedResume cases[] = {
+      {"no record", [] { std::filesystem::remove("dump.txt.resume"); }, {"dump-nor", "--resume"},
+       "No resume record dump.txt.resume"},
+      {"a shortened output", [] { std::filesystem::resize_file("dump.txt", kBlock); },
+       {"dump-nor", "--resume"}, "dump.txt is shorter than its resume record says"},
+      {"another range", [] {}, {"dump-nor", "--resume", "--start", "0", "--end", "3"},
+       "--resume continues sectors 0 to 1"},
+      {"another output", [] {}, {"dump-nor", "--resume", "--output", "other.bin"},
+       "No resume record other.bin.resume"},
+  };
+  for (const RefusedResume& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("dump.txt");
+    StartSim({"--bad-checksum-block", "2"});
+    ASSERT_EQ(Run({"--retries", "0", "dump-nor", "--start", "0", "--end", "1"}), 1);
+    c.damage();
+    const Bytes before = ReadFileBytes("dump.txt");
+    // No such device: a run that got as far as opening the port would end with 1.
+    Strings arguments{"--device", dir_.path() + "/no-such-port"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    CliProcess cli(arguments);
+    EXPECT_EQ(cli.Wait(), 2);
+    EXPECT_NE(CliProcess::Err().find(c.words), std::string::npos) << CliProcess::Err();
+    EXPECT_EQ(ReadFileBytes("dump.txt"), before);
+  }
+}
+
+TEST_F(DumpOnTheBench, AnotherFlashStopsTheResumeAfterTheBoot) {
+  StartSim({"--bad-checksum-block", "2"});
+  ASSERT_EQ(Run({"--retries", "0", "dump-nor", "--start", "0", "--end", "0"}), 1);
+  const Bytes kept = ReadFileBytes("dump.txt");
+  StartSim({"--flash-id", "89:19"});
+  EXPECT_EQ(Run({"--quiet", "dump-nor", "--resume"}), 1);
+  EXPECT_EQ(CliProcess::Err(),
+            "This handset's flash (89:19) is not the one the interrupted dump was read from "
+            "(89:18): nothing was appended.\n");
+  EXPECT_EQ(ReadFileBytes("dump.txt"), kept);
+  EXPECT_EQ(Count(ReadFileText(kSimLog), " bytes from "), 0u);
+  EXPECT_EQ(Record().blocksWritten, 2u);
+}
+
+// The boot's wait ends at its time-out however many bytes keep coming.
+TEST_F(DumpOnTheBench, ALineThatStreamsNoiseGivesUpAfterTheBootTimeOut) {
+  StartSim({"--noise-only", "--noise", "4000"}, true);
+  EXPECT_EQ(Run({"dump-nor", "--start", "0", "--end", "0"}), 1);
+  EXPECT_NE(CliProcess::Err().find(kBootTimeoutText), std::string::npos) << CliProcess::Err();
+  EXPECT_FALSE(FileExists("dump.txt"));
+}
+
+}  // namespace
