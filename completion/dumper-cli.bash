@@ -5,7 +5,7 @@ _dumper_cli() {
   _init_completion || return
 
   local commands="dump-nor dump-nand-file dump-nand-path dump-nand-all erase-nor format-nand check-flash check-tfs ports"
-  local global="-p --port --device -s --speed -q --quiet --json --events --timing --version -h --help"
+  local global="-p --port --device -s --speed --retries -q --quiet --json --events --timing --version -h --help"
 
   case "$prev" in
     --device)
@@ -17,7 +17,10 @@ _dumper_cli() {
     -s | --speed)
       COMPREPLY=($(compgen -W "0 1 2 3 4 5 6 7 8" -- "$cur"))
       return ;;
-    --start | --end | --index | --name)
+    --start | --end | --index | --name | --retries)
+      return ;;
+    --output)
+      _filedir
       return ;;
   esac
 
@@ -28,7 +31,7 @@ _dumper_cli() {
 
   local options=""
   case "$command" in
-    dump-nor) options="--start --end" ;;
+    dump-nor) options="--start --end --output --resume" ;;
     dump-nand-file) options="--index --name" ;;
     erase-nor) options="--start --end --all -y --yes" ;;
     format-nand) options="-y --yes" ;;
