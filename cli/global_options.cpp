@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kHighestPort = 255;  // the port number travels in one byte
 constexpr int kHighestSpeedIndex = 8;
-constexpr int kOptionColumn = 24;
+constexpr size_t kOptionColumn = 24;
 
 // "COM4", "com4" and "4" all name COM4; the value becomes the bare number.
 const CLI::Validator kComName(
@@ -47,7 +47,8 @@ std::string GlobalOptionsText(const CLI::App& app) {
     const std::string names = option->get_name(false, true);
     if (names == "-h,--help") continue;
     std::string line = "  " + names;
-    if (option->get_type_size() != 0) line += " " + option->get_type_name();
+    // The type without the checks that CLI11 appends after a colon.
+    if (option->get_type_size() != 0) line += " " + option->get_type_name().substr(0, option->get_type_name().find(':'));
     line.resize(std::max<size_t>(line.size() + 1, kOptionColumn), ' ');
     text += line + option->get_description() + "\n";
   }
