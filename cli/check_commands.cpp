@@ -3,15 +3,19 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/event_stream.h"
+#include "cli/operation_runner.h"
 #include "desc/description_file.h"
 #include "desc/flash_description.h"
 #include "desc/tfs_description.h"
 #include "report/desc_messages.h"
+#include "report/plain_words.h"
 
 namespace {
 
@@ -54,21 +58,52 @@ int32_t LoadFrom(const std::string& file, const char* defaultName, int32_t (*loa
 
 // The operator's texts name the default file; a file named on the command
 // line is put in front so the technician knows which one was refused.
-void Refuse(const std::string& file, const char* defaultName, const char* text) {
+// With --json the object names the file, the description family, its code
+// and the operator's text.
+void Refuse(const std::string& file, const char* defaultName, const char* text, const char* family, int32_t code,
+            const std::string& plainWords) {
   if (file == defaultName) {
     std::fprintf(stderr, "%s\n", text);
   } else {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), text);
   }
-  throw CLI::RuntimeError(1);
+  if (!plainWords.empty()) std::fprintf(stderr, "%s\n", plainWords.c_str());
+  if (GlobalCliOptions().json) {
+    WriteJsonLine(stdout, {{"file", file}, {"error", family}, {"code", code}, {"message", text}});
+  }
+  throw CLI::RuntimeError(kExitFailed);
+}
+
+std::string FullPath(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(file, error);
+  return error ? file : path.string();
 }
 
 void CheckFlash(const std::string& file) {
   const int32_t status = LoadFrom(file, kFlashDescriptionFileName, dwl10_100InitFlashDescription,
                                   ParseFlashDescription, FLASH_DESC_FILE_NOT_FOUND);
-  if (status != FLASH_DESC_OK) Refuse(file, kFlashDescriptionFileName, FlashFileErrorText(status));
+  if (status != FLASH_DESC_OK) {
+    Refuse(file, kFlashDescriptionFileName, FlashFileErrorText(status), "flash description", status,
+           FlashFilePlainWords(status, FullPath(file)));
+  }
 
   const FlashDescriptionTable& table = vg_FlashDescritpion;
+  if (GlobalCliOptions().json) {
+    Json chips = Json::array();
+    for (int i = 0; i < table.NbFlash; ++i) {
+      const FlashEntry& flash = table.Flash[i];
+      chips.push_back({{"manufacturer", Printable(flash.ManufacturerName, kFlashNameBytes)},
+                       {"device", Printable(flash.DeviceName, kFlashNameBytes)},
+                       {"manufacturer_id", flash.ManufacturerId},
+                       {"device_id", flash.DeviceId},
+                       {"banks", flash.NbBanks},
+                       {"sectors", flash.NbSectors},
+                       {"bytes", flash.FlashSize}});
+    }
+    WriteJsonLine(stdout, {{"file", file}, {"chips", chips}});
+    return;
+  }
   std::printf("%s: %d flash chip%s\n", file.c_str(), table.NbFlash, table.NbFlash == 1 ? "" : "s");
   for (int i = 0; i < table.NbFlash; ++i) {
     const FlashEntry& flash = table.Flash[i];
@@ -82,9 +117,29 @@ void CheckFlash(const std::string& file) {
 void CheckTfs(const std::string& file) {
   const int32_t status = LoadFrom(file, kTfsDescriptionFileName, dwl10_200InitTFSDescription,
                                   ParseTfsDescription, TFS_DESC_FILE_NOT_FOUND);
-  if (status != TFS_DESC_OK) Refuse(file, kTfsDescriptionFileName, TfsFileErrorText(status));
+  if (status != TFS_DESC_OK) {
+    Refuse(file, kTfsDescriptionFileName, TfsFileErrorText(status), "tfs description", status,
+           TfsFilePlainWords(status, FullPath(file)));
+  }
 
   const TFSDescription& tfs = vg_TFSDescritpion;
+  if (GlobalCliOptions().json) {
+    Json directories = Json::array();
+    for (int i = 0; i < tfs.NbDir; ++i) {
+      directories.push_back(Printable(tfs.DirNames + static_cast<size_t>(i) * kTfsNameBytes, kTfsNameBytes));
+    }
+    Json files = Json::array();
+    for (int i = 0; i < tfs.NbFiles; ++i) {
+      files.push_back({{"name", Printable(tfs.Files[i].Name, kTfsNameBytes)}, {"bytes", tfs.Files[i].Size}});
+    }
+    WriteJsonLine(stdout, {{"file", file},
+                           {"version", Printable(tfs.Version, sizeof tfs.Version)},
+                           {"directories", directories},
+                           {"files", files},
+                           {"max_files", tfs.MaxFiles},
+                           {"bytes", tfs.TotalSize}});
+    return;
+  }
   std::printf("%s: version %s\n", file.c_str(), Printable(tfs.Version, sizeof tfs.Version).c_str());
   std::printf("directories: %d\n", tfs.NbDir);
   for (int i = 0; i < tfs.NbDir; ++i) {
@@ -106,9 +161,11 @@ void RegisterCheckCommands(CLI::App& app) {
   CLI::App* flash = app.add_subcommand("check-flash", "Load a flash description file and list its chips");
   flash->add_option("FILE", *flashFile, "the file to load")->capture_default_str();
   flash->callback([flashFile] { CheckFlash(*flashFile); });
+  AddCommandHelp(*flash, "dumper-cli check-flash flash.txt");
 
   auto tfsFile = std::make_shared<std::string>(kTfsDescriptionFileName);
   CLI::App* tfs = app.add_subcommand("check-tfs", "Load a file-system description file and list its contents");
   tfs->add_option("FILE", *tfsFile, "the file to load")->capture_default_str();
   tfs->callback([tfsFile] { CheckTfs(*tfsFile); });
+  AddCommandHelp(*tfs, "dumper-cli --json check-tfs tfs.cfg");
 }

@@ -1,6 +1,7 @@
 // dump-nor, dump-nand-file, dump-nand-path and dump-nand-all: the four dumps
 // of the main panel, each writing the files the window writes.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,8 +12,8 @@
 #include "ops/dump_options.h"
 #include "ops/nor_resume.h"
 #include "ops/settings_check.h"
-#include "platform/ui.h"
 #include "report/desc_messages.h"
+#include "report/plain_words.h"
 
 namespace {
 
@@ -76,18 +77,21 @@ void DumpNandFile(const NandChoice& choice) {
 }
 
 void DumpNandPath(const std::string& path) {
-  if (const char* problem = NandPathProblem(path.c_str())) RefuseArgument(problem);
+  if (const char* problem = HandsetPathProblem(path.c_str())) RefuseArgument(problem);
   StoreNandPath(sg_DownloadContext, path.c_str());
   RunOperationCommand(OperationKind::NandPathFile);
 }
 
 void DumpNandAll() {
-  RunOperationCommand(OperationKind::NandAllFiles, [] {
-    // A missing or faulty tfs.cfg is told, and the dump goes on with what
-    // the failed load left, as the window does.
-    const int32_t status = dwl10_200InitTFSDescription();
-    if (status != TFS_DESC_OK) MessagePopup("ERROR", TfsFileErrorText(status));
-  });
+  // Without the list of files there is nothing to dump: a tfs.cfg that does
+  // not load ends the command before the boot, with a failure status that a
+  // script cannot take for a dump.
+  const int32_t status = dwl10_200InitTFSDescription();
+  if (status != TFS_DESC_OK) {
+    const std::string path = (std::filesystem::current_path() / kTfsDescriptionFileName).string();
+    RefuseBeforeBoot(status, TfsFileErrorText(status), TfsFilePlainWords(status, path));
+  }
+  RunOperationCommand(OperationKind::NandAllFiles);
 }
 
 }  // namespace
@@ -99,6 +103,7 @@ void RegisterDumpCommands(CLI::App& app) {
   CLI::Option* start = nor->add_option("--start", range->start, "first sector")->capture_default_str();
   CLI::Option* end = nor->add_option("--end", range->end, "last sector")->capture_default_str();
   nor->add_option("--output", range->output, "append to FILE instead (its resume record: FILE.resume)")
+      ->check(NotEmptyValue())
       ->capture_default_str();
   nor->add_flag("--resume", range->resume,
                 "continue the interrupted dump of the output's resume record from its first "
@@ -107,6 +112,7 @@ void RegisterDumpCommands(CLI::App& app) {
     range->rangeGiven = start->count() > 0 || end->count() > 0;
     DumpNor(*range);
   });
+  AddCommandHelp(*nor, "dumper-cli --port COM4 dump-nor --start 0 --end 269");
 
   auto choice = std::make_shared<NandChoice>();
   CLI::App* file = app.add_subcommand(
@@ -116,9 +122,11 @@ void RegisterDumpCommands(CLI::App& app) {
                                             std::to_string(kNandSelectableFiles - 1))
                            ->capture_default_str();
   CLI::Option* name =
-      file->add_option("--name", choice->name, "PC file name in the table, e.g. User_Melody01.txt");
+      file->add_option("--name", choice->name, "PC file name in the table, e.g. User_Melody01.txt")
+          ->check(NotEmptyValue());
   index->excludes(name);
   file->callback([choice] { DumpNandFile(*choice); });
+  AddCommandHelp(*file, "dumper-cli --port COM4 dump-nand-file --name User_Melody01.txt");
 
   auto path = std::make_shared<std::string>();
   CLI::App* flex = app.add_subcommand(
@@ -126,8 +134,10 @@ void RegisterDumpCommands(CLI::App& app) {
   flex->add_option("HANDSET_PATH", *path, "e.g. /user/sms.dat (at most 42 characters)")
       ->required();
   flex->callback([path] { DumpNandPath(*path); });
+  AddCommandHelp(*flex, "dumper-cli --port COM4 dump-nand-path /user/sms.dat");
 
   CLI::App* all = app.add_subcommand(
       "dump-nand-all", "Dump every file listed in tfs.cfg, appended to TFS_Files.txt");
   all->callback([] { DumpNandAll(); });
+  AddCommandHelp(*all, "dumper-cli --port COM4 dump-nand-all");
 }

@@ -5,6 +5,8 @@
 #include "cli/operation_commands.h"
 #include "cli/operation_runner.h"
 #include "base/flash_map.h"
+#include "cli/confirmation.h"
+#include "ops/settings_check.h"
 
 namespace {
 
@@ -16,9 +18,14 @@ struct EraseChoice {
   int start = 0;
   int end = 0;
   bool all = false;
+  bool yes = false;
   CLI::Option* startOption = nullptr;
   CLI::Option* endOption = nullptr;
 };
+
+[[noreturn]] void Decline() {
+  RefuseBeforeBoot(0, "Not confirmed: nothing was sent to the handset.", "");
+}
 
 void EraseNor(const EraseChoice& choice) {
   const bool range = choice.startOption->count() > 0 || choice.endOption->count() > 0;
@@ -30,7 +37,18 @@ void EraseNor(const EraseChoice& choice) {
   context.v_EraseMode = choice.all ? kEraseModeWholeFlash : kEraseModeRange;
   context.v_EraseStartSector = choice.all ? kWholeFlashFirstSector : choice.start;
   context.v_EraseEndSector = choice.all ? kWholeFlashLastSector : choice.end;
+  if (const char* problem = SectorRangeProblem(context.v_EraseStartSector, context.v_EraseEndSector)) {
+    RefuseArgument(problem);
+  }
+  if (!choice.yes && !ConfirmedOnTerminal(EraseQuestion(context.v_EraseStartSector, context.v_EraseEndSector))) {
+    Decline();
+  }
   RunOperationCommand(OperationKind::NorErase);
+}
+
+void FormatNand(bool yes) {
+  if (!yes && !ConfirmedOnTerminal(FormatQuestion())) Decline();
+  RunOperationCommand(OperationKind::NandFormat);
 }
 
 }  // namespace
@@ -45,8 +63,13 @@ void RegisterEraseCommands(CLI::App& app) {
       "--all", choice->all, "the whole flash as the erase panel offers it: sectors 0 to 267");
   all->excludes(choice->startOption);
   all->excludes(choice->endOption);
+  erase->add_flag("-y,--yes", choice->yes, "do not ask before erasing, even on a terminal");
   erase->callback([choice] { EraseNor(*choice); });
+  AddCommandHelp(*erase, "dumper-cli --port COM4 erase-nor --start 127 --end 127");
 
+  auto formatYes = std::make_shared<bool>(false);
   CLI::App* format = app.add_subcommand("format-nand", "Erase the NAND file-system volume");
-  format->callback([] { RunOperationCommand(OperationKind::NandFormat); });
+  format->add_flag("-y,--yes", *formatYes, "do not ask before formatting, even on a terminal");
+  format->callback([formatYes] { FormatNand(*formatYes); });
+  AddCommandHelp(*format, "dumper-cli --port COM4 format-nand --yes");
 }

@@ -1,26 +1,35 @@
 #include "cli/operation_runner.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
-#include "cli/phase_timing.h"
 #include "base/context.h"
 #include "base/events.h"
+#include "base/flash_map.h"
+#include "cli/event_stream.h"
+#include "cli/phase_timing.h"
+#include "cli/run_summary.h"
+#include "cmd/nand_file_table.h"
+#include "cmd/nand_files.h"
+#include "cmd/pc_file_name.h"
+#include "ops/dump_options.h"
 #include "platform/console.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal_ui.h"
 #include "platform/ui.h"
+#include "report/event_fan_out.h"
+#include "report/plain_words.h"
 #include "report/result_messages.h"
 #include "report/terminal_progress.h"
 
 namespace {
 
-constexpr int kHighestPort = 255;  // the port number travels in one byte
-constexpr int kHighestSpeedIndex = 8;
 constexpr const char* kStoppedText =
     "Stopped at the operator's request: the port is closed and what was written is kept.";
 
@@ -42,21 +51,100 @@ std::string MessageOf(const DownloadResult& result) {
   return text;
 }
 
+Json ResultObject(const DownloadResult& result, const std::string& message) {
+  return {{"kind", result.kind}, {"code", result.code}, {"message", message}};
+}
+
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string(".") : here.string();
+}
+
+uint64_t FileBytes(const std::string& path) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<uint64_t>(size);
+}
+
+// The PC file an operation writes, by its bare name, or empty.
+std::string OutputFileOf(OperationKind what, const DownloadContext& context) {
+  switch (what) {
+    case OperationKind::NorDump:
+      return sg_DumpOptions.output;
+    case OperationKind::NandFile:
+      return DUMPFileNumber[static_cast<size_t>(context.v_NandFileIndex)];
+    case OperationKind::NandPathFile: {
+      std::string name;
+      return PcFileNameFromPath(context.v_NandPath, context.v_NandPathLength, name) ? name : std::string();
+    }
+    case OperationKind::NandAllFiles:
+      return kAllFilesPcName;
+    default:
+      return "";
+  }
+}
+
+// Without a terminal the bar stays away, but the switch-on prompt still
+// comes, as a line of its own, so that a script's log tells why it waits.
+class PromptLines : public OperationObserver {
+ public:
+  void onEvent(const OperationEvent& event) override {
+    if (std::holds_alternative<WaitingForHandset>(event)) std::fprintf(stderr, "%s\n", kSwitchOnPrompt);
+  }
+};
+
+void PlanSummary(OperationKind what, const DownloadContext& context, const std::string& folder,
+                 RunSummary& summary, RunFacts& facts) {
+  summary.what = what;
+  const std::string output = OutputFileOf(what, context);
+  if (!output.empty()) summary.file = (std::filesystem::path(folder) / output).string();
+  summary.appends = what == OperationKind::NorDump || what == OperationKind::NandAllFiles;
+  if (what == OperationKind::NorDump) {
+    summary.hasRange = true;
+    summary.startSector = context.v_DumpStartSector;
+    summary.endSector = context.v_DumpEndSector;
+  } else if (what == OperationKind::NorErase) {
+    summary.hasRange = true;
+    summary.startSector = context.v_EraseStartSector;
+    summary.endSector = context.v_EraseEndSector;
+  }
+  facts.device = OpenedDevice();
+  facts.folder = folder;
+  facts.outputFile = output;
+  facts.norDump = what == OperationKind::NorDump;
+  facts.rangeOffset = SectorOffset(context.v_DumpStartSector);
+  if (what == OperationKind::NandFile) facts.nandIndex = context.v_NandFileIndex;
+}
+
+// What the run wrote: the growth of a file that is appended to, the whole
+// of one that is replaced, the range of an erase that ended well.
+uint64_t BytesOfRun(const RunSummary& summary, const DownloadResult& result, uint64_t before) {
+  if (summary.what == OperationKind::NorErase) {
+    if (result.kind != RESULT_OK) return 0;
+    return SectorOffset(summary.endSector) + SectorBytes(summary.endSector) - SectorOffset(summary.startSector);
+  }
+  if (summary.file.empty()) return 0;
+  const uint64_t after = FileBytes(summary.file);
+  if (summary.appends) return after > before ? after - before : 0;
+  return result.kind == RESULT_OK ? after : 0;
+}
+
 // Prints the result and ends the run with its exit status.
-void Report(const DownloadResult& result, int retries) {
+void Report(const DownloadResult& result, const RunSummary& summary, const RunFacts& facts,
+            EventStream* events) {
   const CliOptions& options = GlobalCliOptions();
   const std::string message = MessageOf(result);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  if (result.kind == RESULT_LIB_PC_ERROR && result.code < 0) {
-    // The port could not be opened: say which device that was.
-    std::fprintf(stderr, "(port COM%d is the device %s)\n", options.port,
-                 ComDeviceName(options.port).c_str());
-  }
+  const std::string plain = PlainWords(result, facts);
+  if (!plain.empty()) std::fprintf(stderr, "%s\n", plain.c_str());
+  if (!options.quiet) std::fprintf(stderr, "%s\n", SummaryLine(summary, result).c_str());
   if (options.timing) PrintPhaseTiming(stderr);
-  if (options.json) {
-    std::printf("%s\n", WithRetries(ResultJson(result.kind, result.code, message), retries).c_str());
-    std::fflush(stdout);
-  }
+  Json object = ResultObject(result, message);
+  const Json keys = SummaryJson(summary);
+  for (const auto& [key, value] : keys.items()) object[key] = value;
+  if (events != nullptr) events->WriteResult(object);
+  if (options.json) WriteJsonLine(stdout, object);
   const int status = ExitStatusOf(result);
   if (status != kExitOk) throw CLI::RuntimeError(status);
 }
@@ -68,56 +156,22 @@ CliOptions& GlobalCliOptions() {
   return options;
 }
 
-void RegisterGlobalOptions(CLI::App& app) {
-  CliOptions& options = GlobalCliOptions();
-  app.add_option("--port", options.port, "serial port number N of COMN")
-      ->check(CLI::Range(1, kHighestPort))
-      ->capture_default_str();
-  app.add_option("--device", options.device,
-                 "open this device as the port, bypassing the COM-name mapping");
-  app.add_option("--speed", options.speed,
-                 "link speed index after the boot: 0 38400, 1 115200, 2 230400, 3 203125, "
-                 "4 220338, 5 240740, 6 260000, 7 270833, 8 302325 bit/s")
-      ->check(CLI::Range(0, kHighestSpeedIndex))
-      ->capture_default_str();
-  app.add_flag("--quiet", options.quiet, "no progress bar");
-  app.add_flag("--json", options.json,
-               "print {\"kind\": K, \"code\": C, \"message\": \"...\"} on stdout at the end");
-  app.add_flag("--timing", options.timing,
-               "print the monotonic times of the boot and of the block reads on stderr");
-  app.add_option("--retries", options.retries,
-                 "read a NOR block or NAND file whose checksum failed up to N more times")
-      ->check(CLI::Range(0, kMostRetries))
-      ->capture_default_str();
+std::string OpenedDevice() {
+  const CliOptions& options = GlobalCliOptions();
+  return options.device.empty() ? ComDeviceName(options.port) : options.device;
 }
 
 void RefuseArgument(const std::string& why) {
   std::fprintf(stderr, "%s\n", why.c_str());
+  if (GlobalCliOptions().json) WriteJsonLine(stdout, {{"error", "usage"}, {"message", why}});
   throw CLI::RuntimeError(kExitUsage);
 }
 
-std::string ResultJson(int32_t kind, int32_t code, const std::string& message) {
-  std::string escaped;
-  for (const char c : message) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      escaped += '\\';
-      escaped += c;
-    } else if (byte < 0x20) {
-      char code4[8];
-      std::snprintf(code4, sizeof code4, "\\u%04x", byte);
-      escaped += code4;
-    } else {
-      escaped += c;
-    }
-  }
-  return "{\"kind\": " + std::to_string(kind) + ", \"code\": " + std::to_string(code) +
-         ", \"message\": \"" + escaped + "\"}";
-}
-
-std::string WithRetries(const std::string& json, int retries) {
-  if (json.empty() || json.back() != '}') return json;
-  return json.substr(0, json.size() - 1) + ", \"retries\": " + std::to_string(retries) + "}";
+void RefuseBeforeBoot(int32_t code, const std::string& message, const std::string& plainWords) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (!plainWords.empty()) std::fprintf(stderr, "%s\n", plainWords.c_str());
+  if (GlobalCliOptions().json) WriteJsonLine(stdout, ResultObject({RESULT_REFUSED, code}, message));
+  throw CLI::RuntimeError(kExitFailed);
 }
 
 void RunOperationCommand(OperationKind what, const std::function<void()>& beforeBoot) {
@@ -133,10 +187,27 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   }
   if (options.timing) InstallPhaseTiming();
 
-  TerminalUi face(kConsoleErrorFd, !options.quiet && ConsoleIsTerminal(kConsoleErrorFd));
+  RunSummary summary;
+  RunFacts facts;
+  PlanSummary(what, context, CurrentFolder(), summary, facts);
+  const uint64_t before = summary.file.empty() ? 0 : FileBytes(summary.file);
+  const auto start = std::chrono::steady_clock::now();
+
+  const bool terminal = ConsoleIsTerminal(kConsoleErrorFd);
+  TerminalUi face(kConsoleErrorFd, !options.quiet && terminal);
   TerminalProgress progress(face);
+  RunFactsRecorder recorder(facts);
+  RunTally tally(summary);
+  PromptLines prompt;
+  EventStream events(stdout);
+  EventFanOut listeners;
+  listeners.Add(&progress);
+  listeners.Add(&recorder);
+  listeners.Add(&tally);
+  if (!options.quiet && !terminal) listeners.Add(&prompt);
+  if (options.events) listeners.Add(&events);
   InstallUiFace(&face);
-  InstallOperationObserver(&progress);
+  InstallOperationObserver(&listeners);
   InstallStopSignals();
   if (beforeBoot) beforeBoot();
 
@@ -147,5 +218,7 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   face.Finish();
   InstallOperationObserver(nullptr);
   InstallUiFace(nullptr);
-  Report(result, progress.retries());
+  summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  summary.bytes = BytesOfRun(summary, result, before);
+  Report(result, summary, facts, options.events ? &events : nullptr);
 }

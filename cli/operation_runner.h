@@ -1,7 +1,8 @@
 // What every operation command of dumper-cli shares: the options that stand
 // before the command, the run itself (boot, sequence, port closed on every
 // path) with its progress on the terminal, and how the result is reported
-// (exit status, the operator's message, the --json object).
+// (exit status, the operator's message and its plain words, the summary, the
+// --json object and the --events stream).
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 namespace CLI {
 class App;
+class Validator;
 }
 
 // Exit statuses of dumper-cli.
@@ -27,26 +29,36 @@ struct CliOptions {
   int speed = DownloadContext{}.v_SpeedIndex;
   bool quiet = false;
   bool json = false;
+  bool events = false;
   bool timing = false;
   int retries = kDefaultRetries;
 };
 
 CliOptions& GlobalCliOptions();
 
-// --port, --device, --speed, --quiet, --json, --timing and --retries on the
-// tool itself.
+// --port, --device, --speed, --quiet, --json, --events, --timing, --retries
+// and --version on the tool itself.
 void RegisterGlobalOptions(CLI::App& app);
 
-// Tells why an argument is refused and ends the run with kExitUsage.
+// Refuses an empty value (--device '', --name '').
+const CLI::Validator& NotEmptyValue();
+
+// Each command's help ends with the global options and an example.
+void AddCommandHelp(CLI::App& command, const std::string& example);
+
+// Tells why an argument is refused (with --json also as an object on
+// stdout) and ends the run with kExitUsage.
 [[noreturn]] void RefuseArgument(const std::string& why);
 
+// Tells why the command stops before anything is sent, with a second line of
+// plain words when there is one, and ends the run with kExitFailed. With
+// --json the object says {kind: 101 (refused), code, message}.
+[[noreturn]] void RefuseBeforeBoot(int32_t code, const std::string& message, const std::string& plainWords);
+
 // Runs `what` with sg_DownloadContext as the command has set it, showing its
-// progress on stderr. `beforeBoot` runs once the terminal face is in place
-// (the all-files dump loads tfs.cfg there). Ends the run with the result's
-// exit status unless it is kExitOk.
+// progress on stderr. `beforeBoot` runs once the terminal face is in place.
+// Ends the run with the result's exit status unless it is kExitOk.
 void RunOperationCommand(OperationKind what, const std::function<void()>& beforeBoot = {});
 
-// The --json object of a result.
-std::string ResultJson(int32_t kind, int32_t code, const std::string& message);
-// A --json object with "retries": `retries` as its last member.
-std::string WithRetries(const std::string& json, int retries);
+// The device that the run opens: --device, or the COM name's device.
+std::string OpenedDevice();

@@ -30,7 +30,6 @@ constexpr uint32_t kNumberedFileBlockBytes = 32768;
 // Bytes the handset sends before the status of a described file, not examined.
 constexpr int kAllFilesPreambleBytes = 4;
 
-constexpr const char* kAllFilesPcName = "TFS_Files.txt";
 
 constexpr int32_t CMD_BAD_NAND_DUMP_ACK = 23;
 constexpr int32_t CMD_FILE_ID_INVALID = 27;

@@ -12,6 +12,9 @@ inline constexpr int32_t CMD_PC_WRITE_FAILED = 106;
 // files (Ctrl-C). The sequence ends with {RESULT_STOPPED, 0}.
 inline constexpr int32_t CMD_STOPPED = 107;
 
+// The PC file the all-files dump appends every file to.
+inline constexpr const char* kAllFilesPcName = "TFS_Files.txt";
+
 // Each returns 1, 19, 23, a code of the file status table, or CMD_PC_WRITE_FAILED
 // (and the all-files dump CMD_STOPPED).
 // Refused before anything is sent: by number, an index without a selector of

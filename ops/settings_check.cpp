@@ -1,8 +1,10 @@
 #include "ops/settings_check.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/flash_map.h"
+#include "cmd/pc_file_name.h"
 
 const char* SectorRangeProblem(int32_t start, int32_t end) {
   if (!IsValidSector(start)) return "The start sector must lie between 0 and 269.";
@@ -21,6 +23,16 @@ const char* NandPathProblem(const char* path) {
   const char* slash = std::strrchr(path, '/');
   if (slash == nullptr) return "The NAND path must be a full handset path, such as /user/sms.dat.";
   if (slash[1] == '\0') return "The NAND path must end with a file name.";
+  return nullptr;
+}
+
+const char* HandsetPathProblem(const char* path) {
+  if (const char* problem = NandPathProblem(path)) return problem;
+  std::string name;
+  if (!PcFileNameFromPath(path, std::strlen(path), name)) {
+    return "The NAND path must end with a name that can be a PC file: not . or .., no :, wildcard, quote "
+           "or control character, no trailing dot or blank, and no device name such as CON or NUL.";
+  }
   return nullptr;
 }
 

@@ -17,6 +17,11 @@ inline constexpr int kNandPathMaxChars = static_cast<int>(sizeof(DownloadContext
 // nullptr when `path` fits the context and ends in a file name, else why not.
 const char* NandPathProblem(const char* path);
 
+// NandPathProblem, and also a last name that the transfer could not store
+// as a PC file (".." , "a:b", a control character, a device name): such a
+// path is refused here before the boot instead of by the transfer after it.
+const char* HandsetPathProblem(const char* path);
+
 // Stores `path` (at most kNandPathMaxChars characters are kept) and its
 // length in the context, the rest of the path field zeroed.
 void StoreNandPath(DownloadContext& context, const char* path);

@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-// The descriptor of the standard error stream.
+// The descriptors of the standard input and error streams.
+inline constexpr int kConsoleInputFd = 0;
 inline constexpr int kConsoleErrorFd = 2;
 
 // True when `fd` is an interactive console that can show a progress bar

@@ -82,10 +82,10 @@ bool HasBareLineFeeds(const std::string& path) {
   return false;
 }
 
-std::string DescriptionPlainWords(bool notFound, const std::string& path, const char* name) {
+std::string DescriptionPlainWords(bool notFound, const std::string& path) {
   if (notFound) {
     if (!Exists(path)) {
-      return "There is no " + std::string(name) + " at " + path +
+      return "There is no " + std::filesystem::path(path).filename().string() + " at " + path +
              ": put the description file there, or start the tool in the folder that holds it.";
     }
     std::string problem = FileProblem(path, "a description file");
@@ -250,9 +250,9 @@ std::string PlainWords(const DownloadResult& result, const RunFacts& facts) {
 }
 
 std::string FlashFilePlainWords(int32_t code, const std::string& path) {
-  return DescriptionPlainWords(code == FLASH_DESC_FILE_NOT_FOUND, path, kFlashDescriptionFileName);
+  return DescriptionPlainWords(code == FLASH_DESC_FILE_NOT_FOUND, path);
 }
 
 std::string TfsFilePlainWords(int32_t code, const std::string& path) {
-  return DescriptionPlainWords(code == TFS_DESC_FILE_NOT_FOUND, path, kTfsDescriptionFileName);
+  return DescriptionPlainWords(code == TFS_DESC_FILE_NOT_FOUND, path);
 }

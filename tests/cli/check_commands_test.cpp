@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/event_stream.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -52,6 +53,11 @@ std::string TfsText(const std::string& maxFiles) {
                "FILE_SIZE : 48", "END_FILE", "END_TFS"});
 }
 
+std::string WithLineFeeds(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
 struct CliCase {
   const char* what;
   const char* file;  // written into the work directory when not null
@@ -68,9 +74,15 @@ const CliCase kCases[] = {
      ""},
     {"a flash file named on the command line", "chips.txt", FlashText("19"), "check-flash chips.txt", 0,
      "chips.txt: 1 flash chip\n", ""},
-    {"no flash.txt", nullptr, "", "check-flash", 1, "", "FLASH DESCRIPTION : The file flash.txt not found\n"},
+    {"no flash.txt", nullptr, "", "check-flash", 1, "",
+     "FLASH DESCRIPTION : The file flash.txt not found\nThere is no flash.txt at @/flash.txt: put the "
+     "description file there, or start the tool in the folder that holds it.\n"},
     {"a named flash file that is missing", "flash.txt", FlashText("19"), "check-flash other.txt", 1, "",
-     "other.txt: FLASH DESCRIPTION : The file flash.txt not found\n"},
+     "other.txt: FLASH DESCRIPTION : The file flash.txt not found\nThere is no other.txt at @/other.txt: put the "
+     "description file there, or start the tool in the folder that holds it.\n"},
+    {"a flash file with LF line ends", "flash.txt", WithLineFeeds(FlashText("19")), "check-flash", 1, "",
+     "FLASH DESCRIPTION : Problem with parameter MANUFACTURER_NAME in the file flash.txt\n@/flash.txt has LF line ends; "
+     "the description files need CR LF (convert it with unix2dos).\n"},
     {"a named file-system file that is faulty", "fs.cfg", TfsText("1"), "check-tfs fs.cfg", 1, "",
      "fs.cfg: TFS DESCRIPTION : There are too many files\n"},
     {"too many sectors", "flash.txt", FlashText("101"), "check-flash", 1, "",
@@ -79,7 +91,9 @@ const CliCase kCases[] = {
     {"the total of a file system", "tfs.cfg", TfsText("4"), "check-tfs", 0, "total size: 1048 bytes\n", ""},
     {"a file-system file named on the command line", "fs.cfg", TfsText("2"), "check-tfs fs.cfg", 0,
      "fs.cfg: version T1\n", ""},
-    {"no tfs.cfg", nullptr, "", "check-tfs", 1, "", "TFS DESCRIPTION : The file tfs.cfg not found\n"},
+    {"no tfs.cfg", nullptr, "", "check-tfs", 1, "",
+     "TFS DESCRIPTION : The file tfs.cfg not found\nThere is no tfs.cfg at @/tfs.cfg: put the description file "
+     "there, or start the tool in the folder that holds it.\n"},
     {"too many files", "tfs.cfg", TfsText("1"), "check-tfs", 1, "", "TFS DESCRIPTION : There are too many files\n"},
 };
 
@@ -92,13 +106,48 @@ TEST_P(CheckCommandTest, PrintsWhatWasLoadedOrTheOperatorsText) {
   const RunResult run = RunCli(c.arguments);
   EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
   EXPECT_NE(run.out.find(c.outLine), std::string::npos) << c.what << "\nstdout:\n" << run.out;
-  EXPECT_EQ(run.err, c.err) << c.what;
+  std::string err = c.err;
+  if (const size_t at = err.find('@'); at != std::string::npos) err.replace(at, 1, dir.path());
+  EXPECT_EQ(run.err, err) << c.what;
   if (c.exitCode != 0) {
     EXPECT_EQ(run.out, "") << c.what;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CheckCommandTest, ::testing::ValuesIn(kCases));
+
+// A script reads what was loaded, or why not, as one object.
+TEST(CheckCommandJson, TheLoadedContentsOrTheRefusalAsAnObject) {
+  ScopedWorkDir dir;
+  WriteFileText("flash.txt", FlashText("19"));
+  WriteFileText("tfs.cfg", TfsText("4"));
+  const RunResult flash = RunCli("--json check-flash");
+  ASSERT_EQ(flash.exitCode, 0) << flash.err;
+  const Json chips = Json::parse(flash.out);
+  EXPECT_EQ(chips["file"], "flash.txt");
+  ASSERT_EQ(chips["chips"].size(), 1u);
+  EXPECT_EQ(chips["chips"][0]["device"], "M29W800DB");
+  EXPECT_EQ(chips["chips"][0]["manufacturer_id"], 0x20);
+  EXPECT_EQ(chips["chips"][0]["sectors"], 19);
+  EXPECT_EQ(chips["chips"][0]["bytes"], 1048576);
+
+  const RunResult tfs = RunCli("check-tfs --json");
+  ASSERT_EQ(tfs.exitCode, 0) << tfs.err;
+  const Json files = Json::parse(tfs.out);
+  EXPECT_EQ(files["version"], "T1");
+  EXPECT_EQ(files["directories"], Json::array({"/data"}));
+  EXPECT_EQ(files["files"][1]["name"], "/data/two");
+  EXPECT_EQ(files["files"][1]["bytes"], 48);
+  EXPECT_EQ(files["bytes"], 1048);
+
+  const RunResult missing = RunCli("--json check-tfs other.cfg");
+  EXPECT_EQ(missing.exitCode, 1);
+  const Json refusal = Json::parse(missing.out);
+  EXPECT_EQ(refusal["file"], "other.cfg");
+  EXPECT_EQ(refusal["error"], "tfs description");
+  EXPECT_EQ(refusal["code"], 2);
+  EXPECT_EQ(refusal["message"], "TFS DESCRIPTION : The file tfs.cfg not found");
+}
 
 // The shipped examples must load as they stand.
 TEST(CheckCommandExamples, TheExampleFilesLoad) {

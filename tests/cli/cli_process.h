@@ -14,10 +14,11 @@ class CliProcess : public ChildProcess {
  public:
   static constexpr std::chrono::milliseconds kRunLimit{60000};
 
-  // `stderrFd`, when given, receives stderr instead of the file.
+  // `stderrFd`, when given, receives stderr instead of the file; `stdinFd`
+  // is read as stdin instead of /dev/null. `prefix` runs the tool (setpriv ...).
   explicit CliProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {},
-                      int stderrFd = -1)
-      : ChildProcess(WithBinary(arguments), CliStreams(stderrFd), extraEnv) {}
+                      int stderrFd = -1, int stdinFd = -1, const std::vector<std::string>& prefix = {})
+      : ChildProcess(WithBinary(arguments, prefix), CliStreams(stderrFd, stdinFd), extraEnv) {}
 
   static std::string Binary() { return DUMPER_BINARY_DIR "/cli/dumper-cli"; }
 
@@ -32,14 +33,17 @@ class CliProcess : public ChildProcess {
   static constexpr const char* kOutFile = "cli-stdout.txt";
   static constexpr const char* kErrFile = "cli-stderr.txt";
 
-  static std::vector<std::string> WithBinary(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all{Binary()};
+  static std::vector<std::string> WithBinary(const std::vector<std::string>& arguments,
+                                             const std::vector<std::string>& prefix) {
+    std::vector<std::string> all = prefix;
+    all.push_back(Binary());
     all.insert(all.end(), arguments.begin(), arguments.end());
     return all;
   }
-  static ChildStreams CliStreams(int stderrFd) {
+  static ChildStreams CliStreams(int stderrFd, int stdinFd) {
     ChildStreams streams;
     streams.stdinFromNull = true;
+    streams.stdinFd = stdinFd;
     streams.stdoutPath = kOutFile;
     streams.stderrPath = kErrFile;
     streams.stderrFd = stderrFd;

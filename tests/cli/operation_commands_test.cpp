@@ -19,6 +19,7 @@
 
 #include "cmd/nand_file_table.h"
 #include "base/flash_map.h"
+#include "cli/event_stream.h"
 #include "support/test_bytes.h"
 #include "support/handset_sim.h"
 #include "support/work_dir.h"
@@ -29,7 +30,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
 
-constexpr const char* kOkJson = "{\"kind\": 0, \"code\": 0, \"message\": \"\", \"retries\": 0}\n";
+constexpr const char* kOkJson = "{\"kind\": 0, \"code\": 0, \"message\": \"\"}";
 constexpr const char* kStoppedText =
     "Stopped at the operator's request: the port is closed and what was written is kept.";
 constexpr std::chrono::milliseconds kStopLimit{10000};
@@ -78,11 +79,18 @@ struct OperationCase {
   Strings simOptions;
   Strings arguments;
   int exitCode;
-  std::string out;   // all of stdout
-  std::string err;   // all of stderr
+  std::string out;   // kind, code and message of the --json object, or "" when there is none
+  std::string err;   // all of stderr under --quiet: the errors and their plain words
   const char* file;  // a file the run must leave, or nullptr
   Bytes contents;
 };
+
+// The --json object's first three keys, as the tool always printed them.
+std::string ResultPart(const std::string& out) {
+  if (out.empty()) return "";
+  const Json object = Json::parse(out);
+  return OneLineJson({{"kind", object["kind"]}, {"code", object["code"]}, {"message", object["message"]}});
+}
 
 std::vector<OperationCase> OperationCases() {
   return {
@@ -91,27 +99,30 @@ std::vector<OperationCase> OperationCases() {
        Slice(0x7E0000, 65536 + 2 * 8192)},
       {"a checksum failure on the third block keeps the two before it", {"--bad-checksum-block", "2"},
        {"--json", "dump-nor", "--start", "0", "--end", "0"}, 1,
-       "{\"kind\": 8, \"code\": 19, \"message\": \"COMMAND : Checksum error during the read command \", "
-       "\"retries\": 2}\n",
+       "{\"kind\": 8, \"code\": 19, \"message\": \"COMMAND : Checksum error during the read command \"}",
        "block at 0x02004000: checksum error, reading it again (try 2 of 3)\n"
        "block at 0x02004000: checksum error, reading it again (try 3 of 3)\n"
-       "COMMAND : Checksum error during the read command \n",
+       "COMMAND : Checksum error during the read command \n"
+       "The block at flash offset 0x004000 (address 0x02004000, sector 0) failed its checksum; the 16384 bytes "
+       "before it are kept in dump.txt. Check the cable and dump again from sector 0.\n",
        "dump.txt", Slice(0, 2 * 8192)},
       {"a failed sector erase raises its run's pop-up and the erase goes on", {"--erase-status", "0:F5"},
        {"--json", "erase-nor", "--start", "0", "--end", "127"}, 1,
-       "{\"kind\": 8, \"code\": 15, \"message\": \"COMMAND : Erase processing failed DQ6 bis\", "
-       "\"retries\": 0}\n",
-       "ERROR: flash clear error1\nCOMMAND : Erase processing failed DQ6 bis\n", nullptr, {}},
-      {"a refused NAND format", {"--bad-ack", "nand-erase"}, {"--json", "format-nand"}, 1,
-       "{\"kind\": 8, \"code\": 22, \"message\": \"COMMAND : Bad NAND Format command err\", "
-       "\"retries\": 0}\n",
-       "ERROR: Format error1\nCOMMAND : Bad NAND Format command err\n", nullptr, {}},
-      {"the all-files dump without tfs.cfg says so and still runs", {}, {"--json", "dump-nand-all"}, 0,
-       kOkJson, "ERROR: TFS DESCRIPTION : The file tfs.cfg not found\n", nullptr, {}},
-      {"a NAND path the handset does not hold", {}, {"--json", "dump-nand-path", "/user/none.dat"}, 1,
-       "{\"kind\": 8, \"code\": 33, \"message\": \"Not founded file name\", \"retries\": 0}\n",
-       "Not founded file name\n",
+       "{\"kind\": 8, \"code\": 15, \"message\": \"COMMAND : Erase processing failed DQ6 bis\"}",
+       "ERROR: flash clear error1\nCOMMAND : Erase processing failed DQ6 bis\n"
+       "Sector 0 (flash offset 0x000000, address 0x02000000) did not erase.\n",
        nullptr, {}},
+      {"a refused NAND format", {"--bad-ack", "nand-erase"}, {"--json", "format-nand"}, 1,
+       "{\"kind\": 8, \"code\": 22, \"message\": \"COMMAND : Bad NAND Format command err\"}",
+       "ERROR: Format error1\nCOMMAND : Bad NAND Format command err\n", nullptr, {}},
+      {"the all-files dump without tfs.cfg has nothing to dump and sends nothing", {}, {"--json", "dump-nand-all"},
+       1, "{\"kind\": 101, \"code\": 2, \"message\": \"TFS DESCRIPTION : The file tfs.cfg not found\"}",
+       "TFS DESCRIPTION : The file tfs.cfg not found\nThere is no tfs.cfg at @/tfs.cfg: put the description "
+       "file there, or start the tool in the folder that holds it.\n",
+       nullptr, {}},
+      {"a NAND path the handset does not hold", {}, {"--json", "dump-nand-path", "/user/none.dat"}, 1,
+       "{\"kind\": 8, \"code\": 33, \"message\": \"Not founded file name\"}",
+       "Not founded file name\nThe handset holds no file /user/none.dat: check the name or path.\n", nullptr, {}},
       {"a file of the NAND table by its name", {}, {"dump-nand-file", "--name", "User_Melody01.txt"}, 0,
        "", "", "User_Melody01.txt", BytePattern(32768, 5)},
       {"a NAND file by its handset path; --json may follow the command", {},
@@ -124,9 +135,13 @@ TEST_F(CliCommands, OperationsEndWithTheirStatusMessageAndFiles) {
     SCOPED_TRACE(c.what);
     for (const char* leftover : {"dump.txt", "sms.dat", "User_Melody01.txt"}) std::filesystem::remove(leftover);
     StartSim(c.simOptions);
-    EXPECT_EQ(Run(c.arguments), c.exitCode);
-    EXPECT_EQ(CliProcess::Out(), c.out);
-    EXPECT_EQ(CliProcess::Err(), c.err);
+    Strings arguments{"--quiet"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(Run(arguments), c.exitCode);
+    EXPECT_EQ(ResultPart(CliProcess::Out()), c.out);
+    std::string err = c.err;
+    if (const size_t at = err.find('@'); at != std::string::npos) err.replace(at, 1, dir_.path());
+    EXPECT_EQ(CliProcess::Err(), err);
     if (c.file != nullptr) {
       EXPECT_EQ(ReadFileBytes(c.file), c.contents);
     }
@@ -163,7 +178,7 @@ TEST_F(CliCommands, ThePortIsFoundByItsComNameOrGivenAsADevice) {
     // No variable and no device: COM200 is /dev/ttyS199, which is not there.
     CliProcess cli({"--port", "200", "dump-nor"});
     EXPECT_EQ(cli.Wait(), 1);
-    EXPECT_NE(CliProcess::Err().find("(port COM200 is the device /dev/ttyS199)"), std::string::npos)
+    EXPECT_NE(CliProcess::Err().find("There is no device /dev/ttyS199: "), std::string::npos)
         << CliProcess::Err();
   }
 }
@@ -186,10 +201,14 @@ TEST_F(CliCommands, CtrlCStopsAtABlockBoundaryAndKeepsTheBlocks) {
   ASSERT_GE(FileSize("dump.txt"), 8192);
   cli.Signal(SIGINT);
   EXPECT_EQ(cli.Wait(kStopLimit), 130);
-  EXPECT_EQ(CliProcess::Out(),
-            std::string("{\"kind\": 100, \"code\": 0, \"message\": \"") + kStoppedText + "\", \"retries\": 0}\n");
-  EXPECT_EQ(CliProcess::Err(), std::string(kStoppedText) + "\n");
+  EXPECT_EQ(ResultPart(CliProcess::Out()),
+            std::string("{\"kind\": 100, \"code\": 0, \"message\": \"") + kStoppedText + "\"}");
   const Bytes dump = ReadFileBytes("dump.txt");
+  // The summary tells what was kept, and the file holds just that.
+  EXPECT_NE(CliProcess::Err().find(std::string(kStoppedText) + "\ndump-nor: stopped; " + std::to_string(dump.size()) +
+                                   " bytes were kept in " + dir_.path() + "/dump.txt ("),
+            std::string::npos)
+      << CliProcess::Err();
   EXPECT_EQ(dump.size() % 8192, 0u);
   EXPECT_LT(dump.size(), static_cast<size_t>(kFlashBytes));
   EXPECT_EQ(dump, Slice(0, dump.size()));
@@ -207,7 +226,7 @@ TEST_F(CliCommands, CtrlCDuringTheBootEndsTheWaitAtOnce) {
   // line, which come once the port is open and configured.
   int packetMode = 1;
   ASSERT_EQ(::ioctl(master, TIOCPKT, &packetMode), 0);
-  CliProcess cli({"--device", slave, "dump-nor"});
+  CliProcess cli({"--quiet", "--device", slave, "dump-nor"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   bool opened = false;
   while (!opened && std::chrono::steady_clock::now() < deadline) {
@@ -282,7 +301,14 @@ TEST(CliArguments, RefusedArgumentsEndWithStatus2BeforeAnyBoot) {
       {{"dump-nand-path"}, "HANDSET_PATH"},
       {{"--speed", "9", "dump-nor"}, "--speed"},
       {{"--port", "0", "dump-nor"}, "--port"},
-      {{"no-such-command"}, "subcommand"},
+      {{"no-such-command"}, "Unknown command no-such-command: did you mean "},
+      {{"dump-nr"}, "Unknown command dump-nr: did you mean dump-nor?"},
+      {{"dump-nand-path", "/user/.."}, "The NAND path must end with a name that can be a PC file"},
+      {{"dump-nand-path", "/user/a:b"}, "The NAND path must end with a name that can be a PC file"},
+      {{"dump-nand-path", "/user/CON"}, "The NAND path must end with a name that can be a PC file"},
+      {{"dump-nand-path", "/user/a\tb"}, "The NAND path must end with a name that can be a PC file"},
+      {{"dump-nand-file", "--name", ""}, "--name"},
+      {{"--device", "", "dump-nor"}, "--device"},
       {{}, "subcommand"},
   };
   for (const RefusedCase& c : cases) {

@@ -92,20 +92,23 @@ class DumpOnTheBench : public ::testing::Test {
 
 TEST_F(DumpOnTheBench, ABlockWithABadChecksumOnceIsReadAgain) {
   StartSim({"--bad-checksum-block", "2:1"});
-  EXPECT_EQ(Run({"--json", "dump-nor", "--start", "0", "--end", "0"}), 0) << CliProcess::Err();
+  EXPECT_EQ(Run({"--quiet", "--json", "dump-nor", "--start", "0", "--end", "0"}), 0) << CliProcess::Err();
   EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 8 * kBlock));
   EXPECT_EQ(CliProcess::Err(), "block at 0x02004000: checksum error, reading it again (try 2 of 3)\n");
-  EXPECT_EQ(CliProcess::Out(), "{\"kind\": 0, \"code\": 0, \"message\": \"\", \"retries\": 1}\n");
+  EXPECT_EQ(CliProcess::Out().rfind("{\"kind\": 0, \"code\": 0, \"message\": \"\", ", 0), 0u) << CliProcess::Out();
+  EXPECT_NE(CliProcess::Out().find(", \"retries\": 1}\n"), std::string::npos) << CliProcess::Out();
   EXPECT_FALSE(FileExists("dump.txt.resume"));
 }
 
 TEST_F(DumpOnTheBench, ABlockBadAtEveryTryEndsTheDumpAfterTheLastTry) {
   StartSim({"--bad-checksum-block", "2"});
-  EXPECT_EQ(Run({"--retries", "1", "--json", "dump-nor", "--start", "0", "--end", "0"}), 1);
+  EXPECT_EQ(Run({"--quiet", "--retries", "1", "--json", "dump-nor", "--start", "0", "--end", "0"}), 1);
   EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 2 * kBlock));
   EXPECT_EQ(CliProcess::Err(),
             "block at 0x02004000: checksum error, reading it again (try 2 of 2)\n"
-            "COMMAND : Checksum error during the read command \n");
+            "COMMAND : Checksum error during the read command \n"
+            "The block at flash offset 0x004000 (address 0x02004000, sector 0) failed its checksum; the 16384 "
+            "bytes before it are kept in dump.txt. Check the cable and dump again from sector 0.\n");
   EXPECT_NE(CliProcess::Out().find("\"kind\": 8, \"code\": 19"), std::string::npos);
   EXPECT_NE(CliProcess::Out().find("\"retries\": 1}"), std::string::npos);
   EXPECT_EQ(Record(), (ResumeRecord{0, 0, 0, 2, 0x89, 0x18}));
@@ -113,15 +116,18 @@ TEST_F(DumpOnTheBench, ABlockBadAtEveryTryEndsTheDumpAfterTheLastTry) {
 
 TEST_F(DumpOnTheBench, NoRetriesEndAtTheFirstBadBlock) {
   StartSim({"--bad-checksum-block", "2:1"});
-  EXPECT_EQ(Run({"--retries", "0", "dump-nor", "--start", "0", "--end", "0"}), 1);
+  EXPECT_EQ(Run({"--quiet", "--retries", "0", "dump-nor", "--start", "0", "--end", "0"}), 1);
   EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 2 * kBlock));
-  EXPECT_EQ(CliProcess::Err(), "COMMAND : Checksum error during the read command \n");
+  EXPECT_EQ(CliProcess::Err(),
+            "COMMAND : Checksum error during the read command \n"
+            "The block at flash offset 0x004000 (address 0x02004000, sector 0) failed its checksum; the 16384 "
+            "bytes before it are kept in dump.txt. Check the cable and dump again from sector 0.\n");
   EXPECT_EQ(Count(ReadFileText(kSimLog), " bytes from "), 3u);
 }
 
 TEST_F(DumpOnTheBench, BytesThatStopPartWayOnceAreReadAgain) {
   StartSim({"--cut-block", "3:1"});
-  EXPECT_EQ(Run({"dump-nor", "--start", "0", "--end", "0"}), 0) << CliProcess::Err();
+  EXPECT_EQ(Run({"--quiet", "dump-nor", "--start", "0", "--end", "0"}), 0) << CliProcess::Err();
   EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 8 * kBlock));
   EXPECT_EQ(CliProcess::Err(), "block at 0x02006000: checksum error, reading it again (try 2 of 3)\n");
 }
@@ -219,7 +225,7 @@ TEST_F(DumpOnTheBench, AnotherFlashStopsTheResumeAfterTheBoot) {
   ASSERT_EQ(Run({"--retries", "0", "dump-nor", "--start", "0", "--end", "0"}), 1);
   const Bytes kept = ReadFileBytes("dump.txt");
   StartSim({"--flash-id", "89:19"});
-  EXPECT_EQ(Run({"dump-nor", "--resume"}), 1);
+  EXPECT_EQ(Run({"--quiet", "dump-nor", "--resume"}), 1);
   EXPECT_EQ(CliProcess::Err(),
             "This handset's flash (89:19) is not the one the interrupted dump was read from "
             "(89:18): nothing was appended.\n");

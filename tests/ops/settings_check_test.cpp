@@ -52,6 +52,22 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"/" + std::string(42, 'x'), false},  // 43 characters
                       PathCase{"", false}, PathCase{"sms.dat", false}, PathCase{"/user/", false}));
 
+class HandsetPathTest : public ::testing::TestWithParam<PathCase> {};
+
+// The transfer stores the last name as a PC file; a name it would refuse is
+// refused before the boot by the same check.
+TEST_P(HandsetPathTest, AcceptsWhatTheTransferCanStore) {
+  EXPECT_EQ(HandsetPathProblem(GetParam().path.c_str()) == nullptr, GetParam().accepted) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, HandsetPathTest,
+    ::testing::Values(PathCase{"/user/sms.dat", true}, PathCase{"/user/..", false}, PathCase{"/user/.", false},
+                      PathCase{"/user/a:b", false}, PathCase{"/user/a\x01" "b", false},
+                      PathCase{"/user/CON", false}, PathCase{"/user/nul.txt", false},
+                      PathCase{"/user/name.", false}, PathCase{"/user/", false},
+                      PathCase{"/" + std::string(42, 'x'), false}));
+
 TEST(StoreNandPath, Keeps42CharactersAndATerminator) {
   DownloadContext context;
   std::memset(context.v_NandPath, 'z', sizeof context.v_NandPath);

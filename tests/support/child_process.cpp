@@ -35,7 +35,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (streams.stdinFromNull) {
+  if (streams.stdinFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, streams.stdinFd, STDIN_FILENO);
+  } else if (streams.stdinFromNull) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   }
   if (streams.stdoutToPipe) {

@@ -12,6 +12,7 @@
 // Where a child's standard streams go; by default it shares the test's.
 struct ChildStreams {
   bool stdinFromNull = false;
+  int stdinFd = -1;           // an open descriptor, instead of /dev/null
   bool stdoutToPipe = false;  // read back through ChildProcess::ReadFirstLine
   std::string stdoutPath;     // a file, truncated first
   std::string stderrPath;     // a file, truncated first
