@@ -55,14 +55,15 @@ TEST(PlainWords, TheBootstrapFileIsNamedWithItsFolderAndWhatIsWrongWithIt) {
   EXPECT_EQ(PlainWords(notFound, facts), "There is no dwl87.spm in " + dir.path() +
                                              ": copy the bootstrap file there, or start the tool in the "
                                              "folder that holds it.");
+  // The path as the system writes it (a backslash before the name on Windows).
+  const std::string spm = (std::filesystem::path(dir.path()) / "dwl87.spm").string();
   std::filesystem::create_directory("dwl87.spm");
-  EXPECT_EQ(PlainWords(notFound, facts),
-            dir.path() + "/dwl87.spm is a folder, not the bootstrap file.");
+  EXPECT_EQ(PlainWords(notFound, facts), spm + " is a folder, not the bootstrap file.");
   std::filesystem::remove("dwl87.spm");
   WriteFileBytes("dwl87.spm", BytePattern(70000, 1));
   EXPECT_EQ(PlainWords({RESULT_LIB_PC_ERROR, 4}, facts),
-            dir.path() + "/dwl87.spm holds 70000 bytes, more than the 65535 a bootstrap may have: it is not "
-                         "the bootstrap file.");
+            spm + " holds 70000 bytes, more than the 65535 a bootstrap may have: it is not "
+                  "the bootstrap file.");
 }
 
 TEST(PlainWords, TheCurrentDirectoryStandsForAnEmptyFolder) {
@@ -125,7 +126,7 @@ TEST(PlainWords, TheFirstSectorThatFailedToEraseIsNamed) {
 
 TEST(PlainWords, ADescriptionFileTellsWhyItWasNotTaken) {
   ScopedWorkDir dir;
-  const std::string path = dir.path() + "/flash.txt";
+  const std::string path = (std::filesystem::path(dir.path()) / "flash.txt").string();
   EXPECT_EQ(FlashFilePlainWords(2, path), "There is no flash.txt at " + path +
                                               ": put the description file there, or start the tool in the "
                                               "folder that holds it.");
