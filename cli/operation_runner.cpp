@@ -10,6 +10,7 @@
 #include "cli/phase_timing.h"
 #include "base/context.h"
 #include "base/events.h"
+#include "link/spm_file.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
 #include "platform/stop_signals.h"
@@ -43,11 +44,20 @@ std::string MessageOf(const DownloadResult& result) {
   return text;
 }
 
+// A bootstrap refused before the port opened is named in plain words after
+// the operator's message, which only says that no file was found.
+void ExplainRefusedBootstrap(const DownloadResult& result) {
+  if (result.kind != RESULT_LIB_PC_ERROR || result.code != LIBPC_SPM_NOT_FOUND) return;
+  const std::string words = BootstrapProblem();
+  if (!words.empty()) std::fprintf(stderr, "%s\n", words.c_str());
+}
+
 // Prints the result and ends the run with its exit status.
 void Report(const DownloadResult& result, int retries) {
   const CliOptions& options = GlobalCliOptions();
   const std::string message = MessageOf(result);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  ExplainRefusedBootstrap(result);
   if (result.kind == RESULT_LIB_PC_ERROR && result.code < 0) {
     // The port could not be opened: say which device that was.
     std::fprintf(stderr, "(port COM%d is the device %s)\n", options.port,

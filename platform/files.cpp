@@ -28,3 +28,13 @@ int ArrayToFile(const char* path, const void* buffer, size_t count, bool append)
   const bool closed = std::fclose(f) == 0;
   return (n == count && flushed && closed) ? 0 : -1;
 }
+
+const char* NotARegularFile(const char* path) {
+  struct stat info {};
+  if (::stat(path, &info) != 0 || S_ISREG(info.st_mode)) return nullptr;
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISDIR(info.st_mode)) return "a directory";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  return "not a regular file";
+}

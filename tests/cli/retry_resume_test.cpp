@@ -248,4 +248,30 @@ TEST_F(DumpOnTheBench, ASilentHandsetMidEraseEndsTheEraseAfterThatSector) {
   EXPECT_EQ(Count(ReadFileText(kSimLog), "<- E4 "), 2u);
 }
 
+// A FIFO named dwl87.spm would hold the tool with the port open; an empty
+// one would cost the whole boot. Both are refused before the port opens.
+TEST_F(DumpOnTheBench, ABootstrapThatIsAFifoOrEmptyIsRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("dwl87.spm", 0600), 0); },
+       "dwl87.spm is a FIFO, not a file the bootstrap can be read from.\n"},
+      {"an empty file", [] { WriteFileBytes("dwl87.spm", {}); },
+       "dwl87.spm is empty: there is no bootstrap to send to the handset.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("dwl87.spm");
+    c.make();
+    StartSim({});
+    EXPECT_EQ(Run({"dump-nor", "--start", "0", "--end", "0"}), 1);
+    EXPECT_EQ(CliProcess::Err(), ResultMessage(RESULT_LIB_PC_ERROR, 3) + "\n" + c.words);
+    sim_.reset();
+    EXPECT_EQ(ReadFileText(kSimLog).find("the PC opened the line"), std::string::npos);
+  }
+}
+
 }  // namespace

@@ -93,6 +93,10 @@ TEST(LoadSpmFile, AMissingOrUnreadableFileIsNotFound) {
   // A folder of that name opens but cannot be read: never an empty image.
   ASSERT_EQ(::mkdir(kSpmFileName, 0755), 0);
   EXPECT_EQ(dwl12_4LoadSpmFile(length, buffer.data(), 2), LIBPC_SPM_NOT_FOUND);
+  // A FIFO nobody writes into: opening it for reading would never return.
+  ASSERT_EQ(::rmdir(kSpmFileName), 0);
+  ASSERT_EQ(::mkfifo(kSpmFileName, 0600), 0);
+  EXPECT_EQ(dwl12_4LoadSpmFile(length, buffer.data(), 2), LIBPC_SPM_NOT_FOUND);
 }
 
 TEST(CalculateLengthOfFile, SizeOfAPresentFileOrCodeTwo) {
