@@ -1,16 +1,27 @@
 // The six actions: each marks its kind, locks the panel, asks for the
 // handset, boots it, runs its sequence, shows the result and stops the link.
 // The panel stays locked until the result panel is acknowledged.
+#include <QWidget>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "app/callbacks.h"
+#include "app/confirm_destruction.h"
+#include "app/dump_resume.h"
+#include "app/control_ids.h"
+#include "app/operation_watch.h"
+#include "app/result_details.h"
+#include "app/stopping.h"
 #include "base/events.h"
 #include "desc/tfs_description.h"
 #include "base/context.h"
 #include "ops/run_operation.h"
 #include "platform/panels.h"
+#include "platform/qt/engine.h"
+#include "platform/qt/qt_ui.h"
 #include "platform/ui.h"
-#include "report/panel_progress.h"
+#include "report/plain_words.h"
 #include "report/result_display.h"
 
 namespace {
@@ -19,38 +30,74 @@ namespace {
 // start a second operation on the one serial link.
 bool g_running = false;
 
+constexpr const char* kTfsFileName = "tfs.cfg";
+constexpr const char* kResumeRefusedTitle = "Resume";
+constexpr const char* kResumeRefusedText =
+    "The dump cannot be continued: dump.txt or its resume record has changed. Nothing was sent.";
+
 // The length the handset path is read with: 42 characters and the terminator.
 constexpr int kNandPathBytes = sizeof(DownloadContext{}.v_NandPath);
 
 enum class Lock { Dumping, Erasing };
 
-void runAction(OperationKind what, Lock lock) {
-  // The main and erase panels' progress controls follow the operation's events.
-  PanelProgress progress;
-  OperationObserver* const previous = InstalledOperationObserver();
-  InstallOperationObserver(&progress);
+// Below the result panel's message: what was done, or where it ended and
+// what was kept.
+void showDetails(const OperationWatch& watch, const DownloadResult& result) {
+  const RunRecord& run = watch.record();
+  const int panel = ResultPanelFor(result, sg_DownloadContext.v_OperationKind);
+  if (panel <= 0) return;
+  const std::string details = ResultDetails(run, watch.facts(), sg_DownloadContext,
+                                            std::filesystem::current_path().string());
+  SetCtrlVal(panel, RESULT_DETAILS, details.c_str());
+  // A NOR dump that did not end can go on from its first missing block.
+  if (run.what == OperationKind::NorDump && result.kind != RESULT_OK && NorDumpResumable()) {
+    if (QtUi* ui = EngineUi()) {
+      if (QWidget* resume = ui->controlWidget(panel, RESULT_RESUME)) resume->setVisible(true);
+    }
+  }
+}
+
+using Runner = std::function<DownloadResult(const OperationHooks&)>;
+
+DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) {
+  // The progress controls, the figures and the log follow the operation's events.
+  OperationWatch watch(what);
+  const CloseBoxAsksToStop closeBoxStops;
 
   bool booted = false;
   OperationHooks hooks;
-  hooks.beforeBoot = [lock] {
+  hooks.beforeBoot = [lock, &watch] {
     if (lock == Lock::Dumping) {
       LockDuringDumping();
     } else {
       LockDuringErasing();
     }
+    SetCtrlAttribute(dumper, MAIN_STOP, ATTR_DIMMED, 0);
     ProcessSystemEvents();
     v_PanelTurnOn = LoadPanel(0, kDumperUir, PANEL_TURN_ON);
+    ShowRunFigures(watch.record());
     DisplayPanel(v_PanelTurnOn);
   };
   hooks.afterBoot = [&booted](const DownloadResult& boot) { booted = boot.kind == RESULT_OK; };
-  hooks.beforeStop = [&booted](const DownloadResult& result) {
-    dwl52_10DisplayResult(result.kind, result.code, 1);
+  hooks.beforeStop = [&booted, &watch](const DownloadResult& result) {
+    if (result.kind == RESULT_STOPPED) {
+      ShowStoppedPanel();
+    } else {
+      dwl52_10DisplayResult(result.kind, result.code, 1);
+    }
     // A boot that failed before the handset answered leaves the prompt up.
     if (!booted) DiscardPanel(v_PanelTurnOn);
+    v_PanelTurnOn = 0;
+    showDetails(watch, result);
   };
-  RunOperation(what, hooks);
-  InstallOperationObserver(previous);
+  const DownloadResult result = run ? run(hooks) : RunOperation(what, hooks);
+  SetCtrlAttribute(dumper, MAIN_STOP, ATTR_DIMMED, 1);
+  return result;
 }
+
+// The result panels that a NOR dump's end may leave up.
+int* const kDumpResultPanels[] = {&v_PanelStopped, &v_PanelTimeout, &v_PanelBootErr,
+                                  &v_PanelCommandErr, &v_PanelGenericErr, &v_PanelLibPCErr};
 
 // Common start of every action: only a commit, and never during another one.
 bool starts(int event) { return event == EVENT_COMMIT && !g_running; }
@@ -73,6 +120,25 @@ int dumper_start(int, int, int event, void*, int, int) {
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorDump);
   InitControls();
   runAction(OperationKind::NorDump, Lock::Dumping);
+  return 0;
+}
+
+int resume_dump(int, int, int event, void*, int, int) {
+  if (!starts(event)) return 0;
+  const Running running;
+  // The result panel goes; the main panel stays locked for the dump that goes on.
+  for (int* panel : kDumpResultPanels) {
+    if (*panel > 0) DiscardPanel(*panel);
+    *panel = 0;
+  }
+  sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorDump);
+  InitControls();
+  const DownloadResult result = runAction(OperationKind::NorDump, Lock::Dumping, &ResumeNorDump);
+  if (result.kind == RESULT_REFUSED) {
+    // Nothing was sent and no result panel came: the panel is given back.
+    MessagePopup(kResumeRefusedTitle, kResumeRefusedText);
+    UnlockAfterDump();
+  }
   return 0;
 }
 
@@ -101,7 +167,12 @@ int Dump_NAND_All_File(int, int, int event, void*, int, int) {
   const Running running;
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NandAllFiles);
   const int32_t status = dwl10_200InitTFSDescription();
-  if (status != STATUS_OK) dwl52_13DisplayTFSFileErr(status);
+  if (status != STATUS_OK) {
+    dwl52_13DisplayTFSFileErr(status);
+    const std::string why = TfsFilePlainWords(
+        status, (std::filesystem::current_path() / kTfsFileName).string());
+    SetCtrlVal(v_PanelTFSFileErr, RESULT_DETAILS, why.c_str());
+  }
   runAction(OperationKind::NandAllFiles, Lock::Dumping);
   return 0;
 }
@@ -109,6 +180,10 @@ int Dump_NAND_All_File(int, int, int event, void*, int, int) {
 int erase_go(int, int, int event, void*, int, int) {
   if (!starts(event)) return 0;
   const Running running;
+  if (!ConfirmNorErase(sg_DownloadContext.v_EraseStartSector,
+                       sg_DownloadContext.v_EraseEndSector)) {
+    return 0;
+  }
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorErase);
   InitControls_erase();
   runAction(OperationKind::NorErase, Lock::Erasing);
@@ -118,6 +193,7 @@ int erase_go(int, int, int event, void*, int, int) {
 int format_volume(int, int, int event, void*, int, int) {
   if (!starts(event)) return 0;
   const Running running;
+  if (!ConfirmNandFormat()) return 0;
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NandFormat);
   runAction(OperationKind::NandFormat, Lock::Erasing);
   return 0;

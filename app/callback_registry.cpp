@@ -3,6 +3,7 @@
 
 #include "app/callbacks.h"
 #include "app/panel_layouts.h"
+#include "app/stopping.h"
 #include "platform/panels.h"
 #include "platform/qt/ui_resources.h"
 
@@ -51,6 +52,8 @@ constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(erase_success_ok),
     CONTROL_CALLBACK(timeout_ok),
     CONTROL_CALLBACK(description_error_ok),
+    CONTROL_CALLBACK(stop_operation),
+    CONTROL_CALLBACK(resume_dump),
 };
 
 #undef CONTROL_CALLBACK

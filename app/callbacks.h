@@ -52,6 +52,10 @@ int erase_go(int panel, int control, int event, void* callbackData, int eventDat
              int eventData2);
 int format_volume(int panel, int control, int event, void* callbackData, int eventData1,
                   int eventData2);
+// The Resume button of a result panel: continues the NOR dump that ended
+// there from its first missing block.
+int resume_dump(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
 // True while an action runs, from its lock to the end of its callback.
 bool OperationRunning();
 

@@ -19,6 +19,13 @@ inline constexpr int MAIN_NAND_FILE = 22;
 inline constexpr int MAIN_NAND_FILE_LABEL = 23;
 inline constexpr int MAIN_NAND_PATH_LABEL = 24;
 inline constexpr int MAIN_PERCENT_LABEL = 25;
+// Added around the controls above: stopping, the figures of the running
+// operation, the log pane and the device behind the port number.
+inline constexpr int MAIN_STOP = 30;
+inline constexpr int MAIN_FIGURES = 31;
+inline constexpr int MAIN_LOG = 32;
+inline constexpr int MAIN_LOG_TOGGLE = 33;
+inline constexpr int MAIN_PORT_DEVICE = 34;
 
 // Menu bar 1 of dumper.uir.
 inline constexpr int MENU_FLASH_ERASE = 3;
@@ -30,9 +37,24 @@ inline constexpr int ERASE_FORMAT = 3;
 inline constexpr int ERASE_EXIT = 9;
 inline constexpr int ERASE_FORMAT_NOTE = 12;
 inline constexpr int ERASE_RANGE_HINT = 13;
+inline constexpr int ERASE_FIGURES = 20;
+
+// The switch-on prompt (resource 1 of dumper.uir).
+inline constexpr int TURN_ON_STAGE = 2;
+inline constexpr int TURN_ON_STOP = 3;
+inline constexpr int TURN_ON_TEXT = 4;
+
+// The panel that tells an operation stopped by the operator (resource 7).
+inline constexpr int PANEL_STOPPED = 7;
+inline constexpr int STOPPED_MESSAGE = 3;
 
 // The OK button of every result and error panel.
 inline constexpr int PANEL_OK = 2;
+// Below the message of every result and error panel: where the operation
+// ended, what it kept, and in plain words what to do about a problem.
+inline constexpr int RESULT_DETAILS = 4;
+// The button that continues a NOR dump that stopped or failed.
+inline constexpr int RESULT_RESUME = 5;
 
 // The bounds the sector controls accept: the NOR map's 270 sectors.
 inline constexpr int kFirstSector = 0;

@@ -3,6 +3,7 @@
 #include "app/callbacks.h"
 #include "base/flash_map.h"
 #include "app/control_ids.h"
+#include "app/remembered_settings.h"
 #include "base/context.h"
 #include "platform/panels.h"
 #include "platform/ui.h"
@@ -64,6 +65,7 @@ void setEraseBound(int panel, int control, int32_t DownloadContext::*field, int3
   }
   sg_DownloadContext.*field = value;
   prior = value;
+  RememberSettings();
 }
 
 }  // namespace

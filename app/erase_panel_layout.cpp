@@ -62,6 +62,10 @@ QGroupBox* norGroup(PanelBuilder& b) {
   progress->addWidget(offset);
   progress->addStretch(1);
 
+  // Bytes erased of the range, rate, time left, the sector in hand.
+  QLabel* figures = b.label(ERASE_FIGURES, QString());
+  figures->setTextFormat(Qt::PlainText);
+
   QPushButton* erase = b.button(ERASE_GO, QStringLiteral("&Erase NOR"), "erase_go");
 
   grid->addWidget(mode[0], 0, 0, 1, 2);
@@ -69,7 +73,8 @@ QGroupBox* norGroup(PanelBuilder& b) {
   grid->addLayout(range, 2, 0, 1, 2);
   grid->addItem(new QSpacerItem(1, 8), 3, 0);
   grid->addLayout(progress, 4, 0, 1, 2);
-  grid->addWidget(erase, 5, 1, Qt::AlignRight);
+  grid->addWidget(figures, 5, 0, 1, 2);
+  grid->addWidget(erase, 6, 1, Qt::AlignRight);
   grid->setColumnStretch(0, 1);
   return box;
 }

@@ -2,6 +2,7 @@
 // acknowledgements that unlock them.
 #include "app/callbacks.h"
 #include "app/control_ids.h"
+#include "app/stopping.h"
 #include "base/context.h"
 #include "platform/panels.h"
 #include "platform/ui.h"
@@ -22,6 +23,18 @@ constexpr int kMainActionsBesideErase[] = {MAIN_DUMP_NAND_FILE, MAIN_DUMP_NAND_P
 
 constexpr int kModeRange = 1;
 
+// The progress controls and their labels: they stay readable while the dump
+// they show runs, though the dump's lock names them.
+constexpr int kProgressControls[] = {MAIN_PROGRESS_1,    MAIN_PROGRESS_2,     MAIN_FLASH_OFFSET,
+                                     MAIN_OFFSET_LABEL,  MAIN_PROGRESS_LABEL, MAIN_PERCENT_LABEL};
+
+bool isProgressControl(int id) {
+  for (int p : kProgressControls) {
+    if (p == id) return true;
+  }
+  return false;
+}
+
 void setErasePanelDimmed(int dimmed) {
   for (int id : kEraseButtons) SetCtrlAttribute(v_PanelErase, id, ATTR_DIMMED, dimmed);
   if (sg_DownloadContext.v_EraseMode == kModeRange) {
@@ -38,7 +51,11 @@ void closeIfOpen(int& panel) {
 }  // namespace
 
 void LockDuringDumping() {
-  for (int id : kDimmedWhileDumping) SetCtrlAttribute(dumper, id, ATTR_DIMMED, 1);
+  for (int id : kDimmedWhileDumping) {
+    if (!isProgressControl(id)) SetCtrlAttribute(dumper, id, ATTR_DIMMED, 1);
+  }
+  // Beside the erase panel they were dimmed with the settings.
+  for (int id : kProgressControls) SetCtrlAttribute(dumper, id, ATTR_DIMMED, 0);
   DiscardMenuBar(v_MenuBarHandle);
   // A dump started beside the open erase panel locks it too: its Close would
   // give the main panel's settings and menu bar back under the dump.
@@ -92,6 +109,7 @@ int timeout_ok(int, int, int event, void*, int, int) {
   closeIfOpen(v_PanelGenericErr);
   closeIfOpen(v_PanelBootErr);
   closeIfOpen(v_PanelLibPCErr);
+  closeIfOpen(v_PanelStopped);
   if (sg_DownloadContext.v_OperationKind == 0) {
     InitControls();
     UnlockAfterDump();

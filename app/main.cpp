@@ -1,6 +1,7 @@
 // The window's entry point: the engine, the main panel and its menu bar, the
 // flash description, then the event loop until the operator quits.
 #include "app/callbacks.h"
+#include "app/remembered_settings.h"
 #include "desc/flash_description.h"
 #include "platform/panels.h"
 #include "platform/qt/engine.h"
@@ -13,6 +14,7 @@ int main(int /*argc*/, char* argv[]) {
   if (dumper < 0) return -1;
   DisplayPanel(dumper);
   v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
+  RestoreRememberedSettings();
   dwl10_100InitFlashDescription();
   RunUserInterface();
   DiscardPanel(dumper);

@@ -3,6 +3,8 @@
 
 #include "app/callbacks.h"
 #include "app/control_ids.h"
+#include "app/port_device.h"
+#include "app/remembered_settings.h"
 #include "cmd/nand_file_table.h"
 #include "base/context.h"
 #include "platform/panels.h"
@@ -32,6 +34,7 @@ void setDumpBound(int panel, int control, int32_t DownloadContext::*field) {
     return;
   }
   sg_DownloadContext.*field = value;
+  RememberSettings();
 }
 
 }  // namespace
@@ -41,6 +44,8 @@ int select_port(int panel, int control, int event, void*, int, int) {
   int value = 0;
   GetCtrlVal(panel, control, &value);
   sg_DownloadContext.v_ComPort = value;
+  ShowPortDevice();
+  RememberSettings();
   return 0;
 }
 
@@ -49,6 +54,7 @@ int dwl51_62MMISelectSpeed(int panel, int control, int event, void*, int, int) {
   int value = 0;
   GetCtrlVal(panel, control, &value);
   sg_DownloadContext.v_SpeedIndex = value;
+  RememberSettings();
   return 0;
 }
 
@@ -86,4 +92,6 @@ void InitControls() {
   SetCtrlVal(dumper, MAIN_PROGRESS_1, 0);
   SetCtrlVal(dumper, MAIN_PROGRESS_2, 0);
   SetCtrlVal(dumper, MAIN_FLASH_OFFSET, 0);
+  // The figures of the last run go with the progress they went with.
+  SetCtrlVal(dumper, MAIN_FIGURES, "");
 }

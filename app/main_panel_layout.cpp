@@ -6,14 +6,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/control_ids.h"
 #include "base/flash_map.h"
 #include "app/panel_layouts.h"
+#include "app/port_device.h"
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
 #include "ops/settings_check.h"
@@ -43,7 +46,7 @@ QStringList nandFileItems() {
 QGroupBox* linkGroup(PanelBuilder& b) {
   auto* box = new QGroupBox(QStringLiteral("Serial link"), b.window());
   auto* grid = new QGridLayout(box);
-  QLabel* portLabel = b.label(MAIN_COM_PORT_LABEL, QStringLiteral("&Port"));
+  QLabel* portLabel = b.label(MAIN_COM_PORT_LABEL, QStringLiteral("P&ort"));
   QSpinBox* port = b.numeric(MAIN_COM_PORT, 1, kMaxComPort, kDefaultComPort, "select_port");
   port->setPrefix(QStringLiteral("COM"));
   port->setMinimumWidth(90);
@@ -51,19 +54,45 @@ QGroupBox* linkGroup(PanelBuilder& b) {
   QLabel* speedLabel = b.label(MAIN_SPEED_LABEL, QStringLiteral("&Speed"));
   QComboBox* speed = b.ring(MAIN_SPEED, speedItems(), kDefaultSpeedIndex, "dwl51_62MMISelectSpeed");
   speedLabel->setBuddy(speed);
+  // The device behind the chosen number, written by the window.
+  QLabel* device = b.label(MAIN_PORT_DEVICE, QString());
+  device->setTextFormat(Qt::PlainText);
+  // The ports this machine has, listed afresh each time the menu opens;
+  // choosing one sets the number as typing it would.
+  auto* ports = new QToolButton(b.window());
+  ports->setText(QStringLiteral("Ports"));
+  ports->setToolTip(QStringLiteral("The serial ports of this machine"));
+  ports->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(ports);
+  ports->setMenu(menu);
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, port]() {
+    menu->clear();
+    const auto choices = PortChoices();
+    if (choices.empty()) menu->addAction(QStringLiteral("(no serial port found)"))->setEnabled(false);
+    for (const auto& [number, text] : choices) {
+      QAction* choice = menu->addAction(QString::fromStdString(text));
+      QObject::connect(choice, &QAction::triggered, port, [port, n = number]() { port->setValue(n); });
+    }
+  });
+  b.dimWith(MAIN_COM_PORT, ports);
+  auto* portRow = new QHBoxLayout;
+  portRow->setSpacing(2);
+  portRow->addWidget(port);
+  portRow->addWidget(ports);
   grid->addWidget(portLabel, 0, 0);
-  grid->addWidget(port, 0, 1);
+  grid->addLayout(portRow, 0, 1);
   grid->addItem(new QSpacerItem(24, 1), 0, 2);
   grid->addWidget(speedLabel, 0, 3);
   grid->addWidget(speed, 0, 4);
   grid->setColumnStretch(5, 1);
+  grid->addWidget(device, 1, 1, 1, 5);
   return box;
 }
 
 QGroupBox* norGroup(PanelBuilder& b) {
   auto* box = new QGroupBox(QStringLiteral("NOR flash"), b.window());
   auto* grid = new QGridLayout(box);
-  QLabel* startLabel = b.label(MAIN_START_LABEL, QStringLiteral("S&tart sector"));
+  QLabel* startLabel = b.label(MAIN_START_LABEL, QStringLiteral("Sta&rt sector"));
   QSpinBox* start = b.numeric(MAIN_START_SECTOR, kFirstSector, kLastSector, kFirstSector,
                               "select_start");
   startLabel->setBuddy(start);
@@ -87,12 +116,12 @@ QGroupBox* norGroup(PanelBuilder& b) {
 QGroupBox* nandGroup(PanelBuilder& b) {
   auto* box = new QGroupBox(QStringLiteral("NAND files"), b.window());
   auto* grid = new QGridLayout(box);
-  QLabel* fileLabel = b.label(MAIN_NAND_FILE_LABEL, QStringLiteral("&File"));
+  QLabel* fileLabel = b.label(MAIN_NAND_FILE_LABEL, QStringLiteral("F&ile"));
   QComboBox* file = b.ring(MAIN_NAND_FILE, nandFileItems(), 0, "select_nand_file");
   fileLabel->setBuddy(file);
   QPushButton* dumpFile =
-      b.button(MAIN_DUMP_NAND_FILE, QStringLiteral("Dump this fi&le"), "Dump_NAND_File");
-  QLabel* pathLabel = b.label(MAIN_NAND_PATH_LABEL, QStringLiteral("Pat&h"));
+      b.button(MAIN_DUMP_NAND_FILE, QStringLiteral("D&ump this file"), "Dump_NAND_File");
+  QLabel* pathLabel = b.label(MAIN_NAND_PATH_LABEL, QStringLiteral("Ha&ndset path"));
   QLineEdit* path = b.text(MAIN_NAND_PATH, kNandPathMaxChars, nullptr);
   path->setPlaceholderText(QStringLiteral("handset path, e.g. /user/sms.dat"));
   pathLabel->setBuddy(path);
@@ -125,13 +154,36 @@ QGroupBox* progressGroup(PanelBuilder& b) {
   QLabel* offsetLabel = b.label(MAIN_OFFSET_LABEL, QStringLiteral("Flash offset"));
   QLineEdit* offset = b.indicator(MAIN_FLASH_OFFSET, IndicatorFormat::Hex32);
   offset->setFixedWidth(110);
+  // Bytes done of total, rate, time left, the sector in hand, retries; the
+  // boot's stage before the work begins.
+  QLabel* figures = b.label(MAIN_FIGURES, QString());
+  figures->setTextFormat(Qt::PlainText);
+  figures->setMinimumWidth(420);
+  QPushButton* stop = b.button(MAIN_STOP, QStringLiteral("S&top"), "stop_operation");
+  stop->setToolTip(QStringLiteral("Stop at the next block, sector or file (Escape)"));
+  b.dim(MAIN_STOP);
   grid->addWidget(barLabel, 0, 0);
   grid->addWidget(bar, 0, 1, 1, 3);
   grid->addWidget(percentLabel, 0, 4, Qt::AlignRight);
   grid->addWidget(percent, 0, 5);
   grid->addWidget(offsetLabel, 1, 0);
   grid->addWidget(offset, 1, 1);
+  grid->addWidget(stop, 1, 5);
+  grid->addWidget(figures, 2, 0, 1, 6);
   grid->setColumnStretch(3, 1);
+  return box;
+}
+
+// The log of what the operations did, folded away until asked for.
+QGroupBox* logGroup(PanelBuilder& b) {
+  auto* box = new QGroupBox(QStringLiteral("Log (also in dumper.log)"), b.window());
+  auto* column = new QVBoxLayout(box);
+  QPlainTextEdit* log = b.textBox(MAIN_LOG);
+  log->setMinimumSize(560, 150);
+  // Long lines wrap, so that every line starts with its time.
+  log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  column->addWidget(log);
+  box->setVisible(false);
   return box;
 }
 
@@ -144,11 +196,21 @@ bool BuildMainPanel(PanelBuilder& b) {
   root->addWidget(norGroup(b));
   root->addWidget(nandGroup(b));
   root->addWidget(progressGroup(b));
+  QGroupBox* log = logGroup(b);
   auto* buttons = new QHBoxLayout;
+  QPushButton* fold = b.button(MAIN_LOG_TOGGLE, QStringLiteral("Show lo&g"), nullptr);
+  fold->setCheckable(true);
+  QObject::connect(fold, &QPushButton::toggled, log, [fold, log](bool on) {
+    log->setVisible(on);
+    fold->setText(on ? QStringLiteral("Hide lo&g") : QStringLiteral("Show lo&g"));
+  });
+  buttons->addWidget(fold);
   buttons->addStretch(1);
   buttons->addWidget(b.button(MAIN_QUIT, QStringLiteral("&Quit"), "dumper_exit"));
   root->addLayout(buttons);
+  root->addWidget(log);
   b.setCloseControl(MAIN_QUIT);
+  b.setEscapeControl(MAIN_STOP);
   return true;
 }
 

@@ -1,8 +1,8 @@
 // The small panels: the switch-on prompt, the success and time-out panels of
 // dumper.uir and the error panels of Utility.uir. Each result panel has one
 // OK button, which is also what its close box does.
-#include <QDir>
 #include <QHBoxLayout>
+#include <cstring>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,19 +40,34 @@ QLabel* plainText(PanelBuilder& b, const QString& text) {
   return label;
 }
 
-// Icon and text side by side, then the OK button on the right.
+// Icon and text side by side, the details the window writes below the text,
+// then the OK button on the right, which Return presses.
 void noticeLayout(PanelBuilder& b, const Notice& n, QLabel* text, const char* okCallback) {
   b.window()->setWindowTitle(QString::fromLatin1(n.title));
   text->setMinimumWidth(kTextWidth);
+  QLabel* details = b.message(RESULT_DETAILS);
+  details->setVisible(false);
+  auto* words = new QVBoxLayout;
+  words->addWidget(text);
+  words->addWidget(details);
+  words->addStretch(1);
   auto* body = new QHBoxLayout;
   body->addWidget(iconLabel(b, n.icon));
   body->addSpacing(8);
-  body->addWidget(text, 1);
+  body->addLayout(words, 1);
   b.layout()->addLayout(body);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
+  if (std::strcmp(okCallback, "timeout_ok") == 0) {
+    // Shown by the window when the NOR dump that ended here can go on.
+    QPushButton* resume = b.button(RESULT_RESUME, QStringLiteral("&Resume dump"), "resume_dump");
+    resume->setMinimumWidth(110);
+    resume->setVisible(false);
+    buttons->addWidget(resume);
+  }
   QPushButton* ok = b.button(PANEL_OK, QStringLiteral("OK"), okCallback);
   ok->setMinimumWidth(90);
+  ok->setDefault(true);
   ok->setFocus();
   buttons->addWidget(ok);
   b.layout()->addLayout(buttons);
@@ -61,20 +76,31 @@ void noticeLayout(PanelBuilder& b, const Notice& n, QLabel* text, const char* ok
 
 bool buildTurnOnPrompt(PanelBuilder& b) {
   b.window()->setWindowTitle(QStringLiteral("Switch the handset on"));
-  QLabel* text = plainText(
-      b, QStringLiteral("Switch the handset on now.\nWaiting for its boot ROM on COM%1...")
-             .arg(sg_DownloadContext.v_ComPort));
+  QLabel* text = b.message(
+      TURN_ON_TEXT, QStringLiteral("Switch the handset on now.\nWaiting for its boot ROM on COM%1...")
+                        .arg(sg_DownloadContext.v_ComPort));
   text->setMinimumWidth(kTextWidth - 60);
+  // Where the boot is: the wait's countdown, the bootstrap's bytes.
+  QLabel* stage = b.message(TURN_ON_STAGE);
+  auto* words = new QVBoxLayout;
+  words->addWidget(text);
+  words->addWidget(stage);
   auto* body = new QHBoxLayout;
   body->addWidget(iconLabel(b, QStyle::SP_MessageBoxInformation));
   body->addSpacing(8);
-  body->addWidget(text, 1);
+  body->addLayout(words, 1);
   b.layout()->addLayout(body);
   // A busy bar: it moves while the tool waits, so the wait shows as a wait.
   auto* busy = new QProgressBar(b.window());
   busy->setRange(0, 0);
   busy->setTextVisible(false);
-  b.layout()->addWidget(busy);
+  auto* row = new QHBoxLayout;
+  row->addWidget(busy, 1);
+  row->addWidget(b.button(TURN_ON_STOP, QStringLiteral("S&top"), "stop_operation"));
+  b.layout()->addLayout(row);
+  // Its close box and Escape stop the operation, as its Stop button does.
+  b.setCloseControl(TURN_ON_STOP);
+  b.setEscapeControl(TURN_ON_STOP);
   return true;
 }
 
@@ -86,14 +112,17 @@ bool BuildDumperNotice(int resource, PanelBuilder& b) {
       return buildTurnOnPrompt(b);
     case PANEL_DUMP_SUCCESSFUL:
       noticeLayout(b, {"Dump successful", QStyle::SP_DialogApplyButton},
-                   plainText(b, QStringLiteral("The dump ended successfully.\nThe files are in %1")
-                                    .arg(QDir::toNativeSeparators(QDir::currentPath()))),
+                   plainText(b, QStringLiteral("The dump ended successfully.")),
                    "dump_successOK");
       return true;
     case PANEL_ERASE_SUCCESSFUL:
       noticeLayout(b, {"Erase successful", QStyle::SP_DialogApplyButton},
                    plainText(b, QStringLiteral("The erase ended successfully.")),
                    "erase_success_ok");
+      return true;
+    case PANEL_STOPPED:
+      noticeLayout(b, {"Stopped", QStyle::SP_MessageBoxInformation}, b.message(STOPPED_MESSAGE),
+                   "timeout_ok");
       return true;
     case PANEL_TIMEOUT:
       noticeLayout(b, {"No answer from the handset", QStyle::SP_MessageBoxWarning},

@@ -1,6 +1,6 @@
 // dumper-screenshots DIR: opens the window as `dumper` does, runs a NOR dump
-// through its controls and saves what the screen shows at each stage as PNG
-// pictures in DIR. scripts/screenshots runs it under a virtual display
+// through its controls, then one that it stops, and saves what the screen
+// shows at each stage as PNG pictures in DIR. scripts/screenshots runs it under a virtual display
 // against the simulated handset.
 #include <QAction>
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
 #include <cstdio>
@@ -20,6 +21,8 @@
 
 #include "app/callbacks.h"
 #include "app/control_ids.h"
+#include "app/remembered_settings.h"
+#include "app/stopping.h"
 #include "desc/flash_description.h"
 #include "platform/panels.h"
 #include "platform/qt/engine.h"
@@ -30,6 +33,8 @@ namespace {
 
 // The dump shot is taken once the progress has reached this percentage.
 constexpr int kMidDumpPercent = 40;
+// The second dump is stopped here.
+constexpr int kStopPercent = 30;
 // The longest wait for the windows to be on screen before a picture.
 constexpr int kSettleLimitMs = 2000;
 // Room left around the windows in each picture.
@@ -90,13 +95,7 @@ class TourUi final : public UiFace {
  public:
   explicit TourUi(QtUi& ui) : ui_(ui) {}
   int LoadPanel(int p, const char* f, int r) override { return ui_.LoadPanel(p, f, r); }
-  int DisplayPanel(int p) override {
-    const int rc = ui_.DisplayPanel(p);
-    if (ui_.resourceOf(p) == PANEL_TURN_ON && ui_.fileOf(p) == kDumperUir) {
-      shoot("2-main-switch-on-prompt.png");
-    }
-    return rc;
-  }
+  int DisplayPanel(int p) override { return ui_.DisplayPanel(p); }
   int DiscardPanel(int p) override { return ui_.DiscardPanel(p); }
   int LoadMenuBar(int p, const char* f, int r) override { return ui_.LoadMenuBar(p, f, r); }
   int DiscardMenuBar(int m) override { return ui_.DiscardMenuBar(m); }
@@ -106,9 +105,27 @@ class TourUi final : public UiFace {
       midDumpTaken_ = true;
       shoot("3-main-dumping.png");
     }
+    if (p == dumper && c == MAIN_PROGRESS_2 && v >= kStopPercent && stopArmed) {
+      stopArmed = false;
+      if (auto* stop = qobject_cast<QAbstractButton*>(ui_.controlWidget(dumper, MAIN_STOP))) {
+        stop->click();
+      }
+    }
     return rc;
   }
-  int SetCtrlValText(int p, int c, const char* t) override { return ui_.SetCtrlValText(p, c, t); }
+
+  // The next dump is stopped by its Stop button once it is under way.
+  bool stopArmed = false;
+  int SetCtrlValText(int p, int c, const char* t) override {
+    const int rc = ui_.SetCtrlValText(p, c, t);
+    // The first dump's prompt once it counts down the wait for the handset.
+    if (p == v_PanelTurnOn && c == TURN_ON_STAGE && !promptTaken_ &&
+        std::string(t).rfind("Waiting for the handset", 0) == 0) {
+      promptTaken_ = true;
+      shoot("2-main-switch-on-prompt.png");
+    }
+    return rc;
+  }
   int GetCtrlValInt(int p, int c, int* v) override { return ui_.GetCtrlValInt(p, c, v); }
   int GetCtrlValText(int p, int c, char* t, int n) override {
     return ui_.GetCtrlValText(p, c, t, n);
@@ -124,12 +141,23 @@ class TourUi final : public UiFace {
  private:
   QtUi& ui_;
   bool midDumpTaken_ = false;
+  bool promptTaken_ = false;
 };
 
 template <typename W>
 W* control(int panel, int id, size_t part = 0) {
   return qobject_cast<W*>(EngineUi()->controlWidget(panel, id, part));
 }
+
+// The OK of every panel up besides the main panel.
+void acknowledge() {
+  for (int panel : EngineUi()->loadedPanels()) {
+    if (panel == dumper || panel == v_PanelErase) continue;
+    if (auto* ok = control<QPushButton>(panel, PANEL_OK)) ok->click();
+  }
+}
+
+TourUi* g_tourUi = nullptr;
 
 void tour() {
   QtUi& ui = *EngineUi();
@@ -143,16 +171,31 @@ void tour() {
     std::fprintf(stderr, "the dump did not end with the success panel\n");
     g_failed = true;
   }
-  for (int panel : ui.loadedPanels()) {
-    if (panel == dumper) continue;
-    if (auto* ok = control<QPushButton>(panel, PANEL_OK)) ok->click();
+  acknowledge();
+
+  // A second dump, stopped on the way: what it kept, and how to go on.
+  g_tourUi->stopArmed = true;
+  control<QPushButton>(dumper, MAIN_DUMP_NOR)->click();
+  shoot("5-main-stopped.png");
+  if (!ui.isPanelLoaded(v_PanelStopped)) {
+    std::fprintf(stderr, "the stopped dump did not end with the Stopped panel\n");
+    g_failed = true;
   }
+  acknowledge();
+
+  control<QPushButton>(dumper, MAIN_LOG_TOGGLE)->click();
+  shoot("6-main-log.png");
+  control<QPushButton>(dumper, MAIN_LOG_TOGGLE)->click();
 
   ui.menuItem(v_MenuBarHandle, MENU_FLASH_ERASE)->trigger();
-  shoot("5-erase-panel.png");
+  shoot("7-erase-panel.png");
   control<QRadioButton>(v_PanelErase, ERASE_MODE, 1)->click();
-  shoot("6-erase-range.png");
+  shoot("8-erase-range.png");
+  // The question before the erase is pictured and answered with Cancel.
+  control<QPushButton>(v_PanelErase, ERASE_GO)->click();
   control<QPushButton>(v_PanelErase, ERASE_EXIT)->click();
+  // A start after the end: the "ERROR" pop-up, its title whole.
+  control<QSpinBox>(dumper, MAIN_START_SECTOR)->setValue(kTourLastSector + 1);
   ui.menuItem(v_MenuBarHandle, MENU_HELP_ABOUT)->trigger();
 }
 
@@ -167,11 +210,25 @@ int main(int argc, char* argv[]) {
   RegisterDumperResources();
   if (InitCVIRTE(nullptr, argv, nullptr) == 0) return 1;
   QDir().mkpath(g_dir);
+  // The settings the tour changes stay in its own folder, not the user's.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::currentPath());
   TourUi tourUi(*EngineUi());
+  g_tourUi = &tourUi;
   InstallUiFace(&tourUi);
-  // The About box is the last picture; it is closed once taken.
+  // The erase's question is pictured and cancelled; the About box is the
+  // last picture and is closed once taken.
   EngineUi()->setPopupWatcher([](QMessageBox& box) {
-    shoot("7-about.png");
+    if (box.objectName() == QLatin1String("question")) {
+      shoot("9-erase-question.png");
+      box.button(QMessageBox::Cancel)->click();
+      return;
+    }
+    if (box.windowTitle() == QLatin1String("ERROR")) {
+      shoot("11-invalid-value.png");
+      box.accept();
+      return;
+    }
+    shoot("10-about.png");
     box.accept();
     QuitUserInterface(0);
   });
@@ -180,6 +237,7 @@ int main(int argc, char* argv[]) {
   if (dumper < 0) return 1;
   DisplayPanel(dumper);
   v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
+  RestoreRememberedSettings();
   dwl10_100InitFlashDescription();
   QTimer::singleShot(0, &tour);
   RunUserInterface();

@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   // The tool's own options may also follow the command.
   app.fallthrough();
+  // Handset paths start with a slash: on Windows too they are arguments, never
+  // "/option" switches.
+  app.allow_windows_style_options(false);
   RegisterGlobalOptions(app);
   RegisterDumpCommands(app);
   RegisterEraseCommands(app);

@@ -1,7 +1,5 @@
 #include "cli/operation_runner.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "base/context.h"
 #include "base/events.h"
 #include "link/spm_file.h"
+#include "platform/console.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
 #include "platform/stop_signals.h"
@@ -140,12 +139,11 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   if (const char* problem = OperationProblem(what, context)) RefuseArgument(problem);
   if (!options.device.empty()) {
     // The device stands behind the COM number for this run only.
-    const std::string variable = "DUMPER_COM" + std::to_string(options.port);
-    ::setenv(variable.c_str(), options.device.c_str(), 1);
+    SetComDevice(options.port, options.device);
   }
   if (options.timing) InstallPhaseTiming();
 
-  TerminalUi face(STDERR_FILENO, !options.quiet && ::isatty(STDERR_FILENO) == 1);
+  TerminalUi face(kConsoleErrorFd, !options.quiet && ConsoleIsTerminal(kConsoleErrorFd));
   TerminalProgress progress(face);
   InstallUiFace(&face);
   InstallOperationObserver(&progress);

@@ -1,13 +1,20 @@
 #include "platform/files.h"
 
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
 
 int GetFileInfo(const char* path, long* size) {
-  struct stat st {};
-  if (path == nullptr || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  if (size != nullptr) *size = static_cast<long>(st.st_size);
+  if (path == nullptr) return 0;
+  std::error_code error;
+  const std::filesystem::path file(path);
+  if (!std::filesystem::is_regular_file(file, error)) return 0;
+  const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+  // Where long has 32 bits (Windows), a larger size would wrap to a small one.
+  if (error || bytes > static_cast<std::uintmax_t>(std::numeric_limits<long>::max())) return 0;
+  if (size != nullptr) *size = static_cast<long>(bytes);
   return 1;
 }
 
@@ -30,11 +37,22 @@ int ArrayToFile(const char* path, const void* buffer, size_t count, bool append)
 }
 
 const char* NotARegularFile(const char* path) {
-  struct stat info {};
-  if (::stat(path, &info) != 0 || S_ISREG(info.st_mode)) return nullptr;
-  if (S_ISFIFO(info.st_mode)) return "a FIFO";
-  if (S_ISDIR(info.st_mode)) return "a directory";
-  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
-  if (S_ISSOCK(info.st_mode)) return "a socket";
-  return "not a regular file";
+  std::error_code error;
+  switch (std::filesystem::status(path, error).type()) {
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::none:
+    case std::filesystem::file_type::regular:
+      return nullptr;
+    case std::filesystem::file_type::fifo:
+      return "a FIFO";
+    case std::filesystem::file_type::directory:
+      return "a directory";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+      return "a device";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    default:
+      return "not a regular file";
+  }
 }

@@ -3,7 +3,8 @@
 
 #include <cstddef>
 
-// 1 when the file exists (its size in bytes then in *size), 0 otherwise.
+// 1 when the file exists (its size in bytes then in *size), 0 otherwise,
+// also for a file too large for a long (2 GiB and more on Windows).
 int GetFileInfo(const char* path, long* size);
 // Reads up to `count` raw bytes from the start of the file into `buffer`.
 // Returns the number read, or -1 when the file cannot be opened.

@@ -1,14 +1,11 @@
 #include "platform/terminal_ui.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -66,9 +63,8 @@ std::string Bar(int percent, int cells) {
 }
 
 int Columns(int fd) {
-  winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return kDefaultColumns;
+  const int columns = ConsoleColumns(fd);
+  return columns > 0 ? columns : kDefaultColumns;
 }
 
 }  // namespace
@@ -131,17 +127,8 @@ void TerminalUi::Finish() {
 }
 
 void TerminalUi::Write(const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;  // nowhere to write to: the operation goes on regardless
-    }
-  }
+  // Nowhere to write to: the operation goes on regardless.
+  (void)ConsoleWrite(fd_, text.data(), text.size());
 }
 
 void TerminalUi::ClearLine() {

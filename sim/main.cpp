@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
   std::string linkPath;
   std::string bootstrapPath;
   bool noPacing = false;
+  bool anyPcRate = false;
   bool log = false;
   bool once = false;
   sim::HandsetSetup setup;
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   app.add_option("--bootstrap", bootstrapPath, "start only a bootstrap equal to FILE")
       ->check(CLI::ExistingFile);
   app.add_flag("--no-pacing", noPacing, "bytes cross the line at once, not at the line rate");
+  app.add_flag("--any-pc-rate", anyPcRate,
+               "take the PC's bytes at whatever rate its side of the line is set to");
   app.add_flag("--log", log, "log the exchange on stderr");
   app.add_flag("--once", once, "exit when the PC closes the line the first time");
   app.add_option("--flash-id", texts.flashId, "manufacturer and device bytes (default 89:18)");
@@ -201,6 +204,7 @@ int main(int argc, char** argv) {
 
   sim::ServeOptions options;
   options.paced = !noPacing;
+  options.checkPcRate = !anyPcRate;
   options.once = once;
   sim::HandsetServer server(line, model, options, logLine);
   server.run(g_stop);

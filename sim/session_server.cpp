@@ -178,8 +178,9 @@ bool HandsetServer::readLine() {
   for (;;) {
     const ssize_t n = ::read(line_.fd(), buffer, sizeof buffer);
     if (n > 0) {
-      feed(rx_.take(buffer, static_cast<size_t>(n), MonotonicNs(), model_.line(), options_.paced,
-                    line_.pcLine()));
+      PcLine pc = line_.pcLine();
+      if (!options_.checkPcRate) pc.baud = 0;  // an unknown rate is never wrong
+      feed(rx_.take(buffer, static_cast<size_t>(n), MonotonicNs(), model_.line(), options_.paced, pc));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

@@ -19,6 +19,9 @@ namespace sim {
 
 struct ServeOptions {
   bool paced = true;
+  // Compare the PC's line rate with the handset's. Wine sets a non-standard
+  // rate as 38400 bit/s with a custom divisor, which a pseudo-terminal ignores.
+  bool checkPcRate = true;
   // Stop after the first session.
   bool once = false;
   // The boot ROM repeats its announcement after this much quiet; a switched

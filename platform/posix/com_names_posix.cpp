@@ -21,6 +21,11 @@ std::string ComDeviceName(int port) {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+void SetComDevice(int port, const std::string& device) {
+  const std::string var = kComVariablePrefix + std::to_string(port);
+  ::setenv(var.c_str(), device.c_str(), 1);
+}
+
 std::map<int, std::string> ComVariables() {
   std::map<int, std::string> ports;
   const size_t prefix = std::strlen(kComVariablePrefix);

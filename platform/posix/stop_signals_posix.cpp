@@ -1,6 +1,5 @@
-// The first SIGINT, SIGTERM or SIGHUP asks the running operation to stop;
-// the handlers then step aside, so that a second one ends the program.
-#include <csignal>
+#include <signal.h>
+#include <unistd.h>
 
 #include "platform/stop.h"
 #include "platform/stop_signals.h"
@@ -8,10 +7,13 @@
 namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// A shell reports a program ended by signal n with this status plus n.
+constexpr int kSignalExitBase = 128;
 
 void OnStopSignal(int signalNumber) {
+  // The operator insists: end now, without waiting for a block boundary.
+  if (StopRequested()) ::_exit(kSignalExitBase + signalNumber);
   RequestStop(signalNumber);
-  for (const int s : kStopSignals) std::signal(s, SIG_DFL);
 }
 
 }  // namespace
@@ -21,5 +23,5 @@ void InstallStopSignals() {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int s : kStopSignals) sigaction(s, &action, nullptr);
+  for (const int signalNumber : kStopSignals) sigaction(signalNumber, &action, nullptr);
 }

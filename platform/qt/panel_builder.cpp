@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -139,7 +141,9 @@ class LabelControl final : public UiControl {
  public:
   explicit LabelControl(QLabel* label) : label_(label) {}
   int setText(const char* text) override {
-    label_->setText(QString::fromLatin1(text));
+    label_->setText(QString::fromUtf8(text));
+    // A label the code fills shows only once it has something to say.
+    label_->setVisible(!label_->text().isEmpty());
     return 0;
   }
   int getText(char* text, int capacity) const override {
@@ -200,6 +204,26 @@ class IndicatorControl final : public UiControl {
 };
 
 class ButtonControl final : public UiControl {};
+
+class TextBoxControl final : public UiControl {
+ public:
+  explicit TextBoxControl(QPlainTextEdit* box) : box_(box) {}
+  int setText(const char* text) override {
+    box_->appendPlainText(QString::fromUtf8(text));
+    return 0;
+  }
+  int getText(char* text, int capacity) const override {
+    if (text == nullptr || capacity <= 0) return kUiErrWrongValueType;
+    const QByteArray bytes = box_->toPlainText().toUtf8();
+    const int n = std::min<int>(static_cast<int>(bytes.size()), capacity - 1);
+    std::memcpy(text, bytes.constData(), static_cast<size_t>(n));
+    text[n] = '\0';
+    return 0;
+  }
+
+ private:
+  QPlainTextEdit* box_;
+};
 
 }  // namespace
 
@@ -314,6 +338,25 @@ QLineEdit* PanelBuilder::indicator(int id, IndicatorFormat format) {
   }
   add(id, std::make_unique<IndicatorControl>(edit, format), edit, nullptr);
   return edit;
+}
+
+QPlainTextEdit* PanelBuilder::textBox(int id) {
+  auto* box = new QPlainTextEdit(window_);
+  box->setReadOnly(true);
+  box->setLineWrapMode(QPlainTextEdit::NoWrap);
+  add(id, std::make_unique<TextBoxControl>(box), box, nullptr);
+  return box;
+}
+
+void PanelBuilder::setEscapeControl(int id) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) return;
+  auto* button = qobject_cast<QAbstractButton*>(it->second->part(0));
+  if (button == nullptr) return;
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
+  QObject::connect(escape, &QShortcut::activated, button, [button]() {
+    if (button->isEnabled()) button->click();
+  });
 }
 
 QLabel* PanelBuilder::message(int id, const QString& initial) {

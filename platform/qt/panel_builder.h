@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -104,6 +105,9 @@ class PanelBuilder {
   QPushButton* button(int id, const QString& label, const char* callback);
   QProgressBar* progress(int id);
   QLineEdit* indicator(int id, IndicatorFormat format);
+  // A read-only text box: each text written to it is added as a new line,
+  // and reading it gives every line.
+  QPlainTextEdit* textBox(int id);
   // A text that the code writes (an error message), wrapped over lines.
   QLabel* message(int id, const QString& initial = QString());
   // A label with an id of its own, so that it can be dimmed.
@@ -114,6 +118,8 @@ class PanelBuilder {
   void dim(int id);
   // The window's close box acts as pressing button `id` (when enabled).
   void setCloseControl(int id) { closeControl_ = id; }
+  // Escape presses button `id` (when enabled).
+  void setEscapeControl(int id);
 
   std::map<int, std::unique_ptr<UiControl>> takeControls() { return std::move(controls_); }
   int closeControl() const { return closeControl_; }

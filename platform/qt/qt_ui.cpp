@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -14,6 +16,17 @@
 #include "platform/qt/ui_resources.h"
 
 namespace {
+
+// A short text makes a box narrower than its title under a plain window
+// manager, which then cuts the title ("ER...R"): the box is given room.
+constexpr int kPopupMinWidth = 320;
+
+void keepTitleWhole(QMessageBox& box) {
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(kPopupMinWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
 
 void reportUnresolved(const char* file, int resource, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
@@ -97,6 +110,15 @@ int QtUi::DisplayPanel(int panel) {
   p.window->show();
   p.window->raise();
   p.window->activateWindow();
+  // A plain window manager may map the window after this call and give the
+  // focus elsewhere: ask once more when the window is up, so that Return
+  // reaches the panel's default button.
+  QTimer::singleShot(0, p.window, [w = p.window]() {
+    if (w && w->isVisible()) {
+      w->raise();
+      w->activateWindow();
+    }
+  });
   return 0;
 }
 
@@ -207,6 +229,7 @@ int QtUi::MessagePopup(const char* title, const char* message) {
       t == QLatin1String("ERROR") ? QMessageBox::Warning : QMessageBox::Information, t,
       QString::fromLatin1(message ? message : ""), QMessageBox::Ok, owner());
   box->setTextFormat(Qt::PlainText);
+  keepTitleWhole(*box);
   if (popupWatcher_) {
     // Runs inside the box's own event loop, once it is showing.
     QTimer::singleShot(0, box, [this, box]() {
@@ -216,6 +239,53 @@ int QtUi::MessagePopup(const char* title, const char* message) {
   box->exec();
   delete box.data();
   return 1;
+}
+
+namespace {
+
+// The question's box: Cancel is the default and Escape's, so that a stray
+// Return never destroys anything.
+QMessageBox* questionBox(const char* title, const char* message, const char* confirmText,
+                         QWidget* owner) {
+  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(title ? title : ""),
+                              QString::fromUtf8(message ? message : ""),
+                              QMessageBox::Yes | QMessageBox::Cancel, owner);
+  box->setObjectName(QStringLiteral("question"));
+  box->setTextFormat(Qt::PlainText);
+  keepTitleWhole(*box);
+  box->button(QMessageBox::Yes)->setText(QString::fromUtf8(confirmText ? confirmText : "OK"));
+  box->setDefaultButton(QMessageBox::Cancel);
+  box->setEscapeButton(QMessageBox::Cancel);
+  return box;
+}
+
+}  // namespace
+
+bool QtUi::ConfirmPopup(const char* title, const char* message, const char* confirmText) {
+  QPointer<QMessageBox> box = questionBox(title, message, confirmText, owner());
+  if (popupWatcher_) {
+    QTimer::singleShot(0, box, [this, box]() {
+      if (popupWatcher_ && box) popupWatcher_(*box);
+    });
+  }
+  const int answer = box->exec();
+  delete box.data();
+  return answer == QMessageBox::Yes;
+}
+
+void QtUi::AskPopup(const char* title, const char* message, const char* confirmText,
+                    std::function<void(bool)> answer) {
+  QMessageBox* box = questionBox(title, message, confirmText, owner());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  QObject::connect(box, &QMessageBox::finished, box,
+                   [answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); });
+  box->open();
+  if (popupWatcher_) {
+    QTimer::singleShot(0, box, [this, box = QPointer<QMessageBox>(box)]() {
+      if (popupWatcher_ && box) popupWatcher_(*box);
+    });
+  }
 }
 
 void QtUi::ProcessSystemEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -262,9 +332,13 @@ void QtUi::fireMenu(int menuBar, int item) {
 
 void QtUi::closeRequested(int panel) {
   auto it = panels_.find(panel);
-  if (it == panels_.end() || it->second.closeControl == 0) return;
-  UiControl* c = control(panel, it->second.closeControl);
-  if (c != nullptr && !c->dimmed()) fireControl(panel, it->second.closeControl, EVENT_COMMIT);
+  if (it == panels_.end()) return;
+  UiControl* c = it->second.closeControl == 0 ? nullptr : control(panel, it->second.closeControl);
+  if (c != nullptr && !c->dimmed()) {
+    fireControl(panel, it->second.closeControl, EVENT_COMMIT);
+  } else if (busyClose_) {
+    busyClose_(panel);
+  }
 }
 
 QWidget* QtUi::panelWindow(int panel) const {

@@ -39,8 +39,24 @@ class QtUi final : public UiFace {
   int RunUserInterface() override;
   int QuitUserInterface(int code) override;
 
+  // A question before something that cannot be undone: `confirmText` names
+  // the button that goes ahead; Cancel is the default button and Escape's.
+  // Returns true only when the operator chose to go ahead.
+  bool ConfirmPopup(const char* title, const char* message, const char* confirmText);
+  // The same question without waiting for the answer, so that the operation
+  // running underneath goes on; `answer` gets true when the operator went ahead.
+  void AskPopup(const char* title, const char* message, const char* confirmText,
+                std::function<void(bool)> answer);
+
+  // Called when a panel's close box is used while its close control is
+  // dimmed or it has none (the window asks whether to stop a running operation).
+  void setBusyCloseHandler(std::function<void(int panel)> handler) {
+    busyClose_ = std::move(handler);
+  }
+
   // Called with each pop-up once it is on screen (its title and text are
-  // the box's); whoever watches may close it. Tests close every pop-up.
+  // the box's; a question's object name is "question"); whoever watches may
+  // close it or answer it. Tests close every pop-up.
   using PopupWatcher = std::function<void(QMessageBox& box)>;
   void setPopupWatcher(PopupWatcher watcher) { popupWatcher_ = std::move(watcher); }
 
@@ -95,4 +111,5 @@ class QtUi final : public UiFace {
   bool quitPending_ = false;
   int quitCode_ = 0;
   PopupWatcher popupWatcher_;
+  std::function<void(int panel)> busyClose_;
 };

@@ -44,7 +44,7 @@ TEST_F(ActionTest, SilentHandsetShowsTheTimeOutPanelInPlaceOfThePrompt) {
 
   press(v_PanelTimeout, PANEL_OK);
   EXPECT_FALSE(ui->isPanelLoaded(v_PanelTimeout));
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
   EXPECT_NE(ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE), nullptr);
   EXPECT_TRUE(popups.empty());
 }
@@ -71,6 +71,7 @@ struct BootFailureCase {
   void (*arrange)(ScriptedPort& port);
   int resource;
   const char* text;
+  const char* plainWords;  // how the cause and the remedy begin, below the text
 };
 
 void PrintTo(const BootFailureCase& c, std::ostream* os) { *os << c.what; }
@@ -87,12 +88,14 @@ TEST_P(BootFailure, ShowsItsPanelAndRemovesThePrompt) {
   EXPECT_EQ(ui->resourceOf(errorPanel), c.resource);
   EXPECT_EQ(ui->fileOf(errorPanel), kUtilityUir);
   EXPECT_EQ(shownText(errorPanel, ERR_MESSAGE), c.text);
+  const std::string details = shownText(errorPanel, RESULT_DETAILS);
+  EXPECT_EQ(details.rfind(c.plainWords, 0), 0u) << details;
   EXPECT_FALSE(ui->isPanelLoaded(v_PanelTurnOn));
   EXPECT_FALSE(port.isOpen());
 
   press(errorPanel, PANEL_OK);
   EXPECT_FALSE(ui->isPanelLoaded(errorPanel));
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,21 +103,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BootFailureCase{"MissingBootstrap",
                         [](ScriptedPort&) { std::remove("dwl87.spm"); }, PANEL_LIB_PC_ERR,
-                        "LIB_PC : File not found"},
+                        "LIB_PC : File not found", "There is no dwl87.spm in "},
         BootFailureCase{"PortCannotOpen",
                         [](ScriptedPort& p) { p.failNextOpen(kComErrNoDevice); },
-                        PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xffffffff"},
+                        PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xffffffff",
+                        "There is no device /dev/ttyS3: "},
+        BootFailureCase{"PortDenied", [](ScriptedPort& p) { p.failNextOpen(kComErrDenied); },
+                        PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xfffffff8",
+                        "This user may not open /dev/ttyS3: add it to the dialout group"},
+        BootFailureCase{"PortBusy", [](ScriptedPort& p) { p.failNextOpen(kComErrBusy); },
+                        PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xfffffff9",
+                        "/dev/ttyS3 is in use by another program"},
         BootFailureCase{"HandsetStopsAnsweringAfterWakingUp",
                         [](ScriptedPort& p) { p.handset({0xBE}).silence(); }, PANEL_BOOT_ERR,
-                        "BOOT : Problem during the boot sequence"}),
+                        "BOOT : Problem during the boot sequence",
+                        "Ended after the bootstrap was sent (64 bytes), before it reported"}),
     [](const ::testing::TestParamInfo<BootFailureCase>& info) { return info.param.what; });
 
 TEST_F(ActionTest, NothingStartsASecondOperationWhileOneRuns) {
   chooseMenu(MENU_FLASH_ERASE);
   port.silence();
   bool pressedWhileRunning = false;
-  // The erase's lock lets queued events run: the operator's presses.
-  QTimer::singleShot(0, [&]() {
+  // The erase's lock lets queued events run: the operator's presses, once
+  // the erase has been confirmed and runs.
+  when([] { return OperationRunning() && v_PanelTurnOn > 0; }, [&]() {
     pressedWhileRunning = OperationRunning();
     for (int id : {MAIN_DUMP_NAND_FILE, MAIN_DUMP_NAND_PATH, MAIN_DUMP_NAND_ALL}) {
       EXPECT_FALSE(usable(dumper, id)) << id;
@@ -141,7 +153,7 @@ TEST_F(ActionTest, OnlyTheCommitEventStartsAnAction) {
     dumper_start(dumper, MAIN_DUMP_NOR, event, nullptr, 0, 0);
   }
   EXPECT_EQ(opens(), 0);
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
 }
 
 TEST_F(ActionTest, NandPathIsStoredWithItsLengthBeforeTheBoot) {
@@ -161,6 +173,7 @@ TEST_F(ActionTest, MissingTfsCfgIsShownAndTheAllFilesDumpStillBoots) {
   ASSERT_TRUE(shown(v_PanelTFSFileErr));
   EXPECT_EQ(shownText(v_PanelTFSFileErr, ERR_MESSAGE),
             "TFS DESCRIPTION : The file tfs.cfg not found");
+  EXPECT_NE(shownText(v_PanelTFSFileErr, RESULT_DETAILS).find("tfs.cfg"), std::string::npos);
   EXPECT_EQ(opens(), 1);
   ASSERT_TRUE(shown(v_PanelTimeout));
 

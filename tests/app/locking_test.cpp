@@ -12,13 +12,15 @@ std::vector<int> Sorted(std::vector<int> ids) {
   return ids;
 }
 
-const std::vector<int> kDimmedWhileDumping = Sorted(
-    {4, 5, 13, 10, 14, 18, 15, 7, 6, 9, 2, 12, 24, 16, 20, 25, 8, 27, 3, 11, 22, 23, 21});
+// The dump's lock leaves the progress controls (2, 3, 8) and their labels
+// (18, 20, 25) readable; Stop (30) is dimmed until an operation runs it.
+const std::vector<int> kDimmedWhileDumping =
+    Sorted({4, 5, 13, 10, 14, 15, 7, 6, 9, 12, 24, 16, 27, 11, 22, 23, 21, MAIN_STOP});
 const std::vector<int> kDimmedBesideErasePanel =
-    Sorted({4, 5, 13, 10, 14, 18, 15, 7, 6, 2, 3, 19, 16, 8, 9, 20, 25});
+    Sorted({4, 5, 13, 10, 14, 18, 15, 7, 6, 2, 3, 19, 16, 8, 9, 20, 25, MAIN_STOP});
 // Beside the erase panel during an erase: the NAND dump buttons go too.
 const std::vector<int> kDimmedBesideErasing =
-    Sorted({4, 5, 13, 10, 14, 18, 15, 7, 6, 2, 3, 19, 16, 8, 9, 20, 25, 11, 12, 21});
+    Sorted({4, 5, 13, 10, 14, 18, 15, 7, 6, 2, 3, 19, 16, 8, 9, 20, 25, 11, 12, 21, MAIN_STOP});
 
 using LockingTest = WindowTest;
 
@@ -28,7 +30,7 @@ TEST_F(LockingTest, DumpLockDimsExactlyItsControlsAndTakesTheMenuBar) {
   EXPECT_EQ(ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE), nullptr);
 
   UnlockAfterDump();
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
   QAction* erase = ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE);
   ASSERT_NE(erase, nullptr);
   EXPECT_TRUE(erase->isEnabled());
@@ -45,7 +47,7 @@ TEST_F(LockingTest, ErasePanelOpensInWholeFlashModeBesideAPartlyDimmedMainPanel)
 
   press(v_PanelErase, ERASE_EXIT);
   EXPECT_FALSE(ui->isPanelLoaded(v_PanelErase));
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
   EXPECT_NE(ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE), nullptr);
 }
 
@@ -73,7 +75,7 @@ TEST_F(LockingTest, DumpBesideTheErasePanelKeepsBothPanelsAsTheyWere) {
             Sorted({ERASE_START_SECTOR, ERASE_END_SECTOR, ERASE_RANGE_HINT}));
 
   press(v_PanelErase, ERASE_EXIT);
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
   EXPECT_NE(ui->menuItem(v_MenuBarHandle, MENU_FLASH_ERASE), nullptr);
 }
 

@@ -22,7 +22,7 @@ TEST_F(MainPanelTest, OpensShowingTheContextDefaults) {
   EXPECT_EQ(intOf(dumper, MAIN_NAND_FILE), sg_DownloadContext.v_NandFileIndex);
   EXPECT_EQ(intOf(dumper, MAIN_PROGRESS_1), 0);
   EXPECT_EQ(shownText(dumper, MAIN_FLASH_OFFSET), "0x00000000");
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
 }
 
 TEST_F(MainPanelTest, SpeedListShowsEveryRateOfTheSpeedTable) {

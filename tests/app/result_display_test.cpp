@@ -192,7 +192,7 @@ TEST_F(ResultDisplayTest, TimeoutOkClosesEveryOpenErrorPanelAndNothingElse) {
   EXPECT_FALSE(ui->isPanelLoaded(command));
   EXPECT_TRUE(shown(tfs));
   EXPECT_TRUE(shown(dumper));
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
 }
 
 TEST_F(ResultDisplayTest, CloseBoxOfAResultPanelActsAsItsOk) {
@@ -201,7 +201,7 @@ TEST_F(ResultDisplayTest, CloseBoxOfAResultPanelActsAsItsOk) {
   const int panel = v_PanelSuccessful;
   ui->panelWindow(panel)->close();
   EXPECT_FALSE(ui->isPanelLoaded(panel));
-  EXPECT_TRUE(dimmedControls(dumper).empty());
+  EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
 }
 
 }  // namespace

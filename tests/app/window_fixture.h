@@ -12,20 +12,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/callbacks.h"
 #include "app/control_ids.h"
+#include "app/stopping.h"
 #include "base/context.h"
 #include "platform/panels.h"
 #include "platform/qt/engine.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/ui.h"
+
+// With nothing running, the main panel's only dimmed control is Stop.
+inline const std::vector<int> kIdleDimmed = {MAIN_STOP};
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -45,6 +55,10 @@ class WindowTest : public ::testing::Test {
       static char* argv[] = {name, nullptr};
       new QApplication(argc, argv);
     }
+    // The remembered settings go to a folder of the tests', never the user's.
+    static QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
   }
 
   void SetUp() override {
@@ -54,8 +68,17 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(InitCVIRTE(nullptr, argv, nullptr), 1);
     ui = EngineUi();
     // Every pop-up is noted and closed at once, as an operator pressing OK.
+    // A question is noted apart and answered with `answerQuestions`.
     ui->setPopupWatcher([this](QMessageBox& box) {
-      popups.emplace_back(box.windowTitle().toStdString(), box.text().toStdString());
+      const Popup seen{box.windowTitle().toStdString(), box.text().toStdString()};
+      if (box.objectName() == QLatin1String("question")) {
+        questions.push_back(seen);
+        cancelIsDefault = box.defaultButton() == box.button(QMessageBox::Cancel) &&
+                          box.escapeButton() == box.button(QMessageBox::Cancel);
+        box.button(answerQuestions ? QMessageBox::Yes : QMessageBox::Cancel)->click();
+        return;
+      }
+      popups.push_back(seen);
       box.accept();
     });
     sg_DownloadContext = DownloadContext{};
@@ -64,7 +87,7 @@ class WindowTest : public ::testing::Test {
     for (int* handle : {&v_PanelTurnOn, &v_PanelErase, &v_EraseSuccessful, &v_PanelSuccessful,
                         &v_PanelTimeout, &v_PanelBootErr, &v_PanelCommandErr, &v_PanelGenericErr,
                         &v_PanelLibPCErr, &v_PanelFlashFileErr, &v_PanelConfFileErr,
-                        &v_PanelTFSFileErr}) {
+                        &v_PanelTFSFileErr, &v_PanelStopped}) {
       *handle = 0;
     }
     dumper = LoadPanel(0, kDumperUir, PANEL_MAIN);
@@ -134,9 +157,25 @@ class WindowTest : public ::testing::Test {
   std::string shownText(int panel, int id) const {
     auto* label = qobject_cast<QLabel*>(ui->controlWidget(panel, id));
     auto* edit = qobject_cast<QLineEdit*>(ui->controlWidget(panel, id));
+    auto* box = qobject_cast<QPlainTextEdit*>(ui->controlWidget(panel, id));
     if (label) return label->text().toStdString();
     if (edit) return edit->text().toStdString();
+    if (box) return box->toPlainText().toStdString();
     return {};
+  }
+
+  // Runs `act` once, at the first event pump at which `ready` holds: what an
+  // operator does while an operation runs.
+  void when(std::function<bool()> ready, std::function<void()> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, ready, act]() {
+      if (!ready()) return;
+      poll->stop();
+      poll->deleteLater();
+      act();
+    });
+    poll->start();
   }
 
   bool shown(int panel) const {
@@ -156,4 +195,8 @@ class WindowTest : public ::testing::Test {
 
   QtUi* ui = nullptr;
   std::vector<Popup> popups;
+  // Questions asked (erase, format, stop), and how they are answered.
+  std::vector<Popup> questions;
+  bool answerQuestions = true;
+  bool cancelIsDefault = false;
 };

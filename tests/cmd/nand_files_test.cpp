@@ -1,11 +1,9 @@
 #include "cmd/nand_files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "cmd/data_block.h"
 #include "cmd/transfer_buffer.h"
@@ -14,6 +12,7 @@
 #include "report/panel_progress.h"
 #include "support/listening.h"
 #include "platform/panels.h"
+#include "support/full_disk.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -193,7 +192,7 @@ TEST_F(NandFilesTest, IndicesWithoutASelectorOfTheirOwnAreRefusedBeforeSending) 
 }
 
 TEST_F(NandFilesTest, UnwritablePcFileIsAFailureAfterTheWholeBlock) {
-  ASSERT_EQ(::mkdir("User_Melody01.txt", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("User_Melody01.txt"));
   port.handset({0xC0, 0x00, 0x21}).handset(WithChecksum(Pattern(kNumberedBlock)));
   port.expect({0xED, 0x03, 0xE8}).handset({0xC0});
   EXPECT_EQ(dwl11_10NandDumpFile(context), CMD_PC_WRITE_FAILED);
@@ -253,7 +252,7 @@ TEST_F(NandFilesTest, UnusablePcNameIsRefusedBeforeTheCommandByte) {
 
 TEST_F(NandFilesTest, UnwritablePathFileIsAFailure) {
   SetPath("/a/b");
-  ASSERT_EQ(::mkdir("b", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("b"));
   port.handset({0xC0, 0x00, 0x00, 0x00, 0x03, 0x21}).handset(WithChecksum({1, 2, 3}));
   EXPECT_EQ(dwl11_11NandDumpFlexFile(context), CMD_PC_WRITE_FAILED);
 }
@@ -349,7 +348,7 @@ TEST_F(NandFilesTest, SizeNoBufferCanHoldIsRefusedBeforeSending) {
 
 TEST_F(NandFilesTest, UnwritableAllFilesOutputIsAFailure) {
   Describe({{"/a", 3}});
-  ASSERT_EQ(::mkdir("TFS_Files.txt", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("TFS_Files.txt"));
   port.handset({0xC0, 0x00, 1, 2, 3, 4, 0x21}).handset(WithChecksum({1, 2, 3}));
   EXPECT_EQ(dwl11_11NandDumpAllFile(context), CMD_PC_WRITE_FAILED);
   EXPECT_TRUE(ui.intsWritten(dumper, MAIN_PROGRESS_1).empty());
@@ -366,20 +365,12 @@ TEST_F(NandFilesTest, ShortWriteOfADescribedFileKeepsOnlyTheWholeFilesBefore) {
   port.handset({0xC0, 0x00}).expect(Request(0)).handset({1, 2, 3, 4, 0x21});
   port.handset(WithChecksum(a)).expect(Request(1)).handset({1, 2, 3, 4, 0x21});
   port.handset(WithChecksum(b));
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore {};
-  struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
-  struct rlimit limited = saved;
-  limited.rlim_cur = 3 + 100 + 40;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-
-  const int32_t status = dwl11_11NandDumpAllFile(context);
-
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  int32_t status = 0;
+  {
+    ScopedFileSizeLimit limit(3 + 100 + 40);
+    if (!limit.active()) GTEST_SKIP() << "this system cannot cap the size of a file";
+    status = dwl11_11NandDumpAllFile(context);
+  }
   EXPECT_EQ(status, CMD_PC_WRITE_FAILED);
   EXPECT_EQ(ReadFileBytes("TFS_Files.txt"), Concat({{'o', 'l', 'd'}, a}));
 }

@@ -76,7 +76,8 @@ TEST_F(BootTest, RunsAt38400EvenParityWithDtrHighOnlyAroundTheWakeUp) {
   ScriptUpToFlashId();
   port.handset({0xC2, 0x20, 0x22});
   ASSERT_EQ(Boot(), (DownloadResult{RESULT_OK, 0}));
-  EXPECT_EQ(port.device(), "/dev/ttyS3");
+  // The device COM4 names on this system (/dev/ttyS3, \\.\COM4).
+  EXPECT_EQ(port.device(), ComDeviceName(4));
   bool raised = false;
   bool lowered = false;
   for (const SerialEvent& e : port.events()) {

@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,11 +88,7 @@ TEST(LoadSpmFile, AMissingOrUnreadableFileIsNotFound) {
   uint32_t length = 0;
   EXPECT_EQ(dwl12_4LoadSpmFile(length, buffer.data(), 2), LIBPC_SPM_NOT_FOUND);
   // A folder of that name opens but cannot be read: never an empty image.
-  ASSERT_EQ(::mkdir(kSpmFileName, 0755), 0);
-  EXPECT_EQ(dwl12_4LoadSpmFile(length, buffer.data(), 2), LIBPC_SPM_NOT_FOUND);
-  // A FIFO nobody writes into: opening it for reading would never return.
-  ASSERT_EQ(::rmdir(kSpmFileName), 0);
-  ASSERT_EQ(::mkfifo(kSpmFileName, 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(kSpmFileName));
   EXPECT_EQ(dwl12_4LoadSpmFile(length, buffer.data(), 2), LIBPC_SPM_NOT_FOUND);
 }
 
@@ -107,10 +100,8 @@ TEST(CalculateLengthOfFile, SizeOfAPresentFileOrCodeTwo) {
   EXPECT_EQ(size, 1234);
   EXPECT_EQ(dwl12_2CalculateLengthOfFile("tfs.cfg", &size), LIBPC_FILE_INFO_FAILED);
   // A size beyond the 32-bit count is refused rather than wrapped (sparse file).
-  const int fd = ::open("huge.bin", O_CREAT | O_WRONLY, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::ftruncate(fd, 0x10000000AL), 0);
-  ::close(fd);
+  WriteFileBytes("huge.bin", {});
+  std::filesystem::resize_file("huge.bin", 0x10000000AULL);
   size = -1;
   EXPECT_EQ(dwl12_2CalculateLengthOfFile("huge.bin", &size), LIBPC_FILE_INFO_FAILED);
   EXPECT_EQ(size, -1);

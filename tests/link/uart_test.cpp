@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,28 +34,6 @@ TEST(UartInit, BootOpensAtEvenParityWithDtrLowQueuesEmptyAndTheBootTimeOut) {
   EXPECT_EQ(Types(port), want);
   EXPECT_EQ(ComRdByte(4), kComTimeout);
   EXPECT_EQ(port.nowMs(), 25000);
-}
-
-TEST(UartInit, ThePortNumberNamesTheDevice) {
-  struct Case {
-    int32_t port;
-    const char* variable;  // DUMPER_COM<port> when set
-    std::string want;
-  };
-  const Case cases[] = {
-      {4, nullptr, "/dev/ttyS3"},
-      {12, nullptr, "/dev/ttyS11"},
-      {4, "/dev/ttyUSB0", "/dev/ttyUSB0"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.want);
-    const std::string name = "DUMPER_COM" + std::to_string(c.port);
-    if (c.variable != nullptr) ::setenv(name.c_str(), c.variable, 1);
-    ScriptedPort port;
-    EXPECT_EQ(dwl12_0UartInit(c.port, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
-    EXPECT_EQ(port.device(), c.want);
-    ::unsetenv(name.c_str());
-  }
 }
 
 // The speed change re-configures the open port at every rate of the speed

@@ -1,8 +1,7 @@
 // The NAND sequences: the format and its outcome, and the three file dumps
 // inside their set-up and switch-off.
-#include <sys/stat.h>
-
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -229,7 +228,7 @@ class NandPcFileTest : public SequenceTest, public ::testing::WithParamInterface
 // A PC file that cannot be written is reported as such, after the switch-off.
 TEST_P(NandPcFileTest, UnwritablePcFileIsAPcError) {
   const Member& member = GetParam();
-  ASSERT_EQ(::mkdir(member.pcFile, 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(member.pcFile));
   member.prepare(context);
   EXPECT_EQ(member.run(context), (DownloadResult{RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED}));
   // The model may take it for more of the request; the PC sent it all the same.

@@ -1,14 +1,11 @@
 // The NOR dump: which blocks are read, what reaches "dump.txt", the progress
 // shown, and how each failure ends the sequence.
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <functional>
 
 #include "base/flash_map.h"
 #include "ops/sequences.h"
 #include "platform/panels.h"
+#include "support/full_disk.h"
 #include "tests/ops/sequence_fixture.h"
 
 namespace {
@@ -147,7 +144,7 @@ TEST_F(NorDumpTest, SetUpFailuresSendNothingAfterTheFailingCommand) {
 }
 
 TEST_F(NorDumpTest, UnwritableFileEndsTheDumpAtOnce) {
-  ASSERT_EQ(::symlink("/dev/full", "dump.txt"), 0);
+  if (!MakeFullDiskFile("dump.txt")) GTEST_SKIP() << "this system has no full-disk device";
   EXPECT_EQ(Dump(0, 0), (DownloadResult{RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED}));
   EXPECT_EQ(handset.count(kRead), 1);
   EXPECT_EQ(handset.count(kSwitchOff), 0);
@@ -158,20 +155,12 @@ TEST_F(NorDumpTest, UnwritableFileEndsTheDumpAtOnce) {
 TEST_F(NorDumpTest, ShortWriteKeepsOnlyTheWholeBlocksWrittenBefore) {
   WriteFileText("dump.txt", "old");
   const std::vector<uint8_t> before = ReadFileBytes("dump.txt");
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore {};
-  struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
-  struct rlimit limited = saved;
-  limited.rlim_cur = before.size() + 2 * kBlock + 100;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-
-  const DownloadResult result = Dump(0, 0);
-
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  DownloadResult result;
+  {
+    ScopedFileSizeLimit limit(static_cast<long>(before.size() + 2 * kBlock + 100));
+    if (!limit.active()) GTEST_SKIP() << "this system cannot cap the size of a file";
+    result = Dump(0, 0);
+  }
   EXPECT_EQ(result, (DownloadResult{RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED}));
   std::vector<uint8_t> expected = before;
   const std::vector<uint8_t> blocks = Flash(0, 2 * kBlock);

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <vector>
 
@@ -20,7 +19,7 @@ TEST(GetFileInfo, PresentOnlyForARegularFile) {
   ScopedWorkDir dir;
   WriteFileBytes("ten.bin", Bytes(10, 0xAA));
   WriteFileBytes("empty.bin", {});
-  ASSERT_EQ(::mkdir("folder", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("folder"));
   struct Case {
     const char* path;
     int want;
@@ -66,7 +65,7 @@ TEST(ArrayToFile, AppendsOrReplaces) {
 // A dump that did not reach the disk whole must never look saved.
 TEST(ArrayToFile, AFailedOrShortWriteIsReported) {
   ScopedWorkDir dir;
-  ASSERT_EQ(::mkdir("folder", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("folder"));
   const Bytes block(8192, 0x5A);
   const char* paths[] = {
       "no-such-folder/out.bin",  // cannot be opened

@@ -187,4 +187,17 @@ TEST(Program, PacedExchangeChangesRateAndLogsWhereBytesWereLost) {
   }
 }
 
+// A PC under Wine leaves a pseudo-terminal at 38400 bit/s for a non-standard
+// rate: with --any-pc-rate the handset takes its bytes all the same.
+TEST(Program, AnyPcRateTakesBytesSentAtAnotherRate) {
+  HandsetSim sim({"--no-pacing", "--any-pc-rate"});
+  PcPort pc(sim.line());
+  ASSERT_TRUE(boot(pc));
+  pc.send(kSpeed8);
+  ASSERT_EQ(pc.take(3), Bytes({0xC0, 0xC3, 0x00}));
+  pc.send({0xE9});  // still at 38400 bit/s
+  EXPECT_EQ(pc.take(1), Bytes{0xCA});
+  EXPECT_EQ(readFlash(pc, 0, 8192), readAnswer(imageBytes(0, 8192)));
+}
+
 }  // namespace

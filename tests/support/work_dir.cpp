@@ -1,25 +1,30 @@
 #include "support/work_dir.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 ScopedWorkDir::ScopedWorkDir() {
-  char cwd[4096];
-  if (::getcwd(cwd, sizeof cwd) != nullptr) previous_ = cwd;
-  std::string pattern = (std::filesystem::temp_directory_path() / "dumper-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+  namespace fs = std::filesystem;
+  std::error_code error;
+  previous_ = fs::current_path(error).string();
+  // create_directory answers false for a name already taken: try the next.
+  std::random_device random;
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const fs::path candidate = base / ("dumper-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate, error)) path_ = candidate.string();
+  }
+  if (path_.empty()) throw std::runtime_error("no fresh test folder");
+  fs::current_path(path_, error);
+  if (error) throw std::runtime_error("cannot enter " + path_);
 }
 
 ScopedWorkDir::~ScopedWorkDir() {
-  if (!previous_.empty()) (void)::chdir(previous_.c_str());
   std::error_code ignored;
+  if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 

@@ -1,5 +1,6 @@
-// A description file that is a FIFO: opening it for reading would wait for a
-// writer for ever, so each loader takes it for a missing file at once.
+// A description or bootstrap file that is a FIFO: opening it for reading
+// would wait for a writer for ever, so each loader takes it for a missing
+// file at once. POSIX only: the test makes FIFOs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,0 +1,39 @@
+// The window's listeners of the operation events while one runs, fed
+// through one fan-out: the spec's progress controls (PanelProgress), the
+// facts the plain words need, and this watch, which keeps the record of the
+// run, draws the figures and the boot's stage, and writes the log.
+// Installed for its own life.
+#pragma once
+
+#include <QTimer>
+
+#include "app/run_record.h"
+#include "report/event_fan_out.h"
+#include "report/panel_progress.h"
+#include "report/plain_words.h"
+
+class OperationWatch : public OperationObserver {
+ public:
+  explicit OperationWatch(OperationKind what);
+  ~OperationWatch() override;
+  OperationWatch(const OperationWatch&) = delete;
+  OperationWatch& operator=(const OperationWatch&) = delete;
+
+  void onEvent(const OperationEvent& event) override;
+  const RunRecord& record() const { return run_; }
+  const RunFacts& facts() const { return facts_; }
+
+ private:
+  void showFigures();
+
+  EventFanOut fanOut_;
+  PanelProgress progress_;
+  RunFacts facts_;
+  RunFactsRecorder factsRecorder_{facts_};
+  RunRecord run_;
+  QTimer countdown_;
+  OperationObserver* previous_;
+};
+
+// Writes the figures and the boot's stage of `run` into the panels that are up.
+void ShowRunFigures(const RunRecord& run);

@@ -1,0 +1,19 @@
+// What a result panel says below its message: on success the file, the
+// bytes, the sector range with its flash addresses and the time taken; on a
+// failure or a stop, where the operation ended and what it kept.
+#pragma once
+
+#include <string>
+
+#include "app/run_record.h"
+#include "base/context.h"
+#include "report/plain_words.h"
+
+// `folder` is where the operation wrote its files (the current directory).
+// A problem's cause and remedy in plain words come first.
+std::string ResultDetails(const RunRecord& run, const RunFacts& facts,
+                          const DownloadContext& context, const std::string& folder);
+
+// The panel dwl52_10DisplayResult (or the window, for a stop) showed for
+// `result`, or 0.
+int ResultPanelFor(const DownloadResult& result, int32_t operationKind);

@@ -1,0 +1,258 @@
+#include "report/plain_words.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "base/flash_map.h"
+#include "desc/flash_description.h"
+#include "desc/tfs_description.h"
+#include "link/boot.h"
+#include "link/spm_file.h"
+#include "platform/serial.h"
+
+namespace {
+
+// Command codes that the plain words tell apart.
+constexpr int32_t kCodeReadAckBad = 17;
+constexpr int32_t kCodeReadParameterBad = 18;
+constexpr int32_t kCodeReadChecksum = 19;
+constexpr int32_t kCodeEraseFirst = 11;
+constexpr int32_t kCodeEraseLast = 16;
+constexpr int32_t kCodeNandFirst = 23;
+constexpr int32_t kCodeNandUnknown = 30;
+constexpr int32_t kCodePathInvalid = 31;
+constexpr int32_t kCodePathOrLengthInvalid = 32;
+constexpr int32_t kCodeNandNotFound = 33;
+constexpr int32_t kCodeNandPermission = 35;
+// A description file must fit the 32-bit size of the file helpers.
+constexpr uintmax_t kLargestDescriptionBytes = INT32_MAX;
+// How much of a description file is looked at for its line ends.
+constexpr size_t kLineEndProbeBytes = 65536;
+
+std::string Format(const char* format, auto... values) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format, values...);
+  return buffer;
+}
+
+std::string FolderOf(const RunFacts& facts) {
+  if (!facts.folder.empty()) return facts.folder;
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string(".") : here.string();
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return (std::filesystem::path(folder) / name).string();
+}
+
+// What stands at `path` when a file was wanted there, in a few words, or
+// empty when it is a readable file.
+std::string FileProblem(const std::string& path, const char* what) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "";
+  if (S_ISDIR(st.st_mode)) return path + " is a folder, not " + what + ".";
+  if (::access(path.c_str(), R_OK) != 0) {
+    return path + " cannot be read by this user: check its permissions (chmod a+r).";
+  }
+  return "";
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// True when the file's lines end in a bare LF, which the description
+// loaders do not take: they expect CR LF.
+bool HasBareLineFeeds(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(kLineEndProbeBytes, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  for (size_t i = 0; i < head.size(); ++i) {
+    if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r')) return true;
+  }
+  return false;
+}
+
+std::string DescriptionPlainWords(bool notFound, const std::string& path, const char* name) {
+  if (notFound) {
+    if (!Exists(path)) {
+      return "There is no " + std::string(name) + " at " + path +
+             ": put the description file there, or start the tool in the folder that holds it.";
+    }
+    std::string problem = FileProblem(path, "a description file");
+    if (!problem.empty()) return problem;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kLargestDescriptionBytes) {
+      return Format("%s holds %ju bytes, more than the 2 GiB a description file may hold.", path.c_str(),
+                    size);
+    }
+    return path + " could not be read.";
+  }
+  if (HasBareLineFeeds(path)) {
+    return path + " has LF line ends; the description files need CR LF (convert it with unix2dos).";
+  }
+  return "";
+}
+
+std::string DeviceWords(int32_t code, const std::string& device) {
+  switch (code) {
+    case kComErrNoDevice:
+      return "There is no device " + device +
+             ": check that the cable or adapter is plugged in, and list the serial ports with "
+             "`dumper-cli ports`.";
+    case kComErrDenied:
+      return "This user may not open " + device +
+             ": add it to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.";
+    case kComErrBusy:
+      return device +
+             " is in use by another program (a terminal program, ModemManager, another dumper): close "
+             "it and try again.";
+    case kComErrBadSettings:
+      return device + " does not take the line settings: it is not a serial port, or its driver refuses them.";
+    default:
+      return Format("%s could not be opened (error %d).", device.c_str(), code);
+  }
+}
+
+std::string SpmWords(int32_t code, const RunFacts& facts) {
+  const std::string folder = FolderOf(facts);
+  const std::string path = InFolder(folder, kSpmFileName);
+  if (code == LIBPC_SPM_TOO_LONG) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    return Format("%s holds %ju bytes, more than the %u a bootstrap may have: it is not the bootstrap file.",
+                  path.c_str(), error ? uintmax_t{0} : size, static_cast<unsigned>(kSpmMaxBytes));
+  }
+  if (!Exists(path)) {
+    return "There is no " + std::string(kSpmFileName) + " in " + folder +
+           ": copy the bootstrap file there, or start the tool in the folder that holds it.";
+  }
+  const std::string problem = FileProblem(path, "the bootstrap file");
+  return problem.empty() ? path + " could not be read." : problem;
+}
+
+int32_t SectorAt(uint32_t offset) {
+  for (int32_t sector = kLastSector; sector > 0; --sector) {
+    if (SectorOffset(sector) <= offset) return sector;
+  }
+  return 0;
+}
+
+std::string BlockWords(int32_t kind, int32_t code, const RunFacts& facts) {
+  const uint32_t offset = facts.blockWritten ? facts.lastBlockOffset + facts.blockBytes : facts.rangeOffset;
+  const char* what = "did not come";
+  if (kind == RESULT_COMMAND_ERROR && code == kCodeReadChecksum) what = "failed its checksum";
+  if (kind == RESULT_BAD_CHECKSUM) what = "failed its checksum";
+  if (kind == RESULT_COMMAND_ERROR && (code == kCodeReadAckBad || code == kCodeReadParameterBad)) {
+    what = "was refused by the handset";
+  }
+  const std::string file = facts.outputFile.empty() ? std::string("the dump file") : facts.outputFile;
+  return Format("The block at flash offset 0x%06X (address 0x%08X, sector %d) %s; the %" PRIu64
+                " bytes before it are kept in %s. Check the cable and dump again from sector %d.",
+                offset, kFlashBase + offset, SectorAt(offset), what, facts.bytesWritten, file.c_str(),
+                SectorAt(offset));
+}
+
+std::string NandName(const RunFacts& facts) {
+  std::string text = facts.nandFile;
+  if (facts.nandIndex >= 0) text += Format(" (table index %d)", facts.nandIndex);
+  if (facts.nandPosition >= 0) text += Format(" (file %d of %d)", facts.nandPosition + 1, facts.nandCount);
+  return text;
+}
+
+std::string NandWords(int32_t code, const RunFacts& facts) {
+  const std::string name = NandName(facts);
+  switch (code) {
+    case kCodeNandNotFound:
+      return "The handset holds no file " + name + ": check the name or path.";
+    case kCodeNandUnknown:
+      return "The handset's answer for " + name +
+             " made no sense: bytes were lost on the line. Check the cable and try again, at a lower speed if "
+             "it recurs.";
+    case kCodePathInvalid:
+    case kCodePathOrLengthInvalid:
+      return "The handset refused the path or size of " + name + ".";
+    case kCodeNandPermission:
+      return "The handset refused to open " + name + ".";
+    default:
+      return "The operation was at the NAND file " + name + ".";
+  }
+}
+
+}  // namespace
+
+void RunFactsRecorder::onEvent(const OperationEvent& event) {
+  if (const auto* block = std::get_if<BlockRead>(&event)) {
+    facts_.blockWritten = true;
+    facts_.lastBlockOffset = block->offset;
+    facts_.blockBytes = block->bytes;
+    facts_.bytesWritten = block->done;
+  } else if (const auto* file = std::get_if<NandFile>(&event)) {
+    facts_.nandFile = file->name;
+    if (file->listed) {
+      facts_.nandPosition = file->position;
+      facts_.nandCount = file->count;
+    }
+  } else if (const auto* sector = std::get_if<SectorErase>(&event)) {
+    facts_.sector = sector->sector;
+    facts_.sectorOffset = sector->offset;
+    if (sector->state == SectorState::Failed && facts_.failedSector < 0) {
+      facts_.failedSector = sector->sector;
+      facts_.failedOffset = sector->offset;
+    }
+  }
+}
+
+std::string PlainWords(const DownloadResult& result, const RunFacts& facts) {
+  const int32_t kind = result.kind;
+  const int32_t code = result.code;
+  if (kind == RESULT_LIB_PC_ERROR) {
+    if (code < 0) return DeviceWords(code, facts.device);
+    if (code == LIBPC_SPM_NOT_FOUND || code == LIBPC_SPM_TOO_LONG) return SpmWords(code, facts);
+    if (code == LIB_PC_WRITE_FAILED) {
+      const std::string file = facts.outputFile.empty() ? std::string("The output file") : facts.outputFile;
+      return file + " in " + FolderOf(facts) +
+             " could not be written whole: check the free space and that the folder is writable.";
+    }
+    return "";
+  }
+  if (kind == RESULT_FLASH_FILE_ERROR) {
+    return FlashFilePlainWords(code, InFolder(FolderOf(facts), kFlashDescriptionFileName));
+  }
+  if (kind == RESULT_BOOT_ERROR && code == BOOT_WAKEUP_TIMEOUT) {
+    return "The tool listened on " + facts.device +
+           ": if the handset is not on that line, find its port with `dumper-cli ports`.";
+  }
+  const bool nandCode = kind == RESULT_COMMAND_ERROR && code >= kCodeNandFirst;
+  if (nandCode && !facts.nandFile.empty()) return NandWords(code, facts);
+  if (facts.norDump && (kind == RESULT_COMMAND_ERROR || kind == RESULT_BAD_CHECKSUM ||
+                        kind == RESULT_DOWNLOAD_TIMEOUT)) {
+    return BlockWords(kind, code, facts);
+  }
+  if (kind == RESULT_COMMAND_ERROR && code >= kCodeEraseFirst && code <= kCodeEraseLast) {
+    const int32_t sector = facts.failedSector >= 0 ? facts.failedSector : facts.sector;
+    const uint32_t offset = facts.failedSector >= 0 ? facts.failedOffset : facts.sectorOffset;
+    if (sector < 0) return "";
+    return Format("Sector %d (flash offset 0x%06X, address 0x%08X) did not erase.", sector, offset,
+                  kFlashBase + offset);
+  }
+  return "";
+}
+
+std::string FlashFilePlainWords(int32_t code, const std::string& path) {
+  return DescriptionPlainWords(code == FLASH_DESC_FILE_NOT_FOUND, path, kFlashDescriptionFileName);
+}
+
+std::string TfsFilePlainWords(int32_t code, const std::string& path) {
+  return DescriptionPlainWords(code == TFS_DESC_FILE_NOT_FOUND, path, kTfsDescriptionFileName);
+}

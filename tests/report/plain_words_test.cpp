@@ -1,0 +1,158 @@
+// The plain-words line: the cause and remedy of a result, with what the run
+// knew (device, folder, block, NAND file), as both front ends show it.
+#include "report/plain_words.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/flash_map.h"
+#include "platform/serial.h"
+#include "support/test_bytes.h"
+#include "support/work_dir.h"
+
+namespace {
+
+RunFacts FactsOn(const std::string& device, const std::string& folder) {
+  RunFacts facts;
+  facts.device = device;
+  facts.folder = folder;
+  return facts;
+}
+
+struct DeviceCase {
+  int32_t code;
+  const char* expected;
+};
+
+TEST(PlainWords, OpenErrorsNameTheDeviceActuallyOpenedAndTheRemedy) {
+  const DeviceCase cases[] = {
+      {kComErrNoDevice,
+       "There is no device /dev/ttyUSB3: check that the cable or adapter is plugged in, and list the serial "
+       "ports with `dumper-cli ports`."},
+      {kComErrDenied,
+       "This user may not open /dev/ttyUSB3: add it to the dialout group (sudo usermod -aG dialout $USER), "
+       "then log out and in again."},
+      {kComErrBusy,
+       "/dev/ttyUSB3 is in use by another program (a terminal program, ModemManager, another dumper): close "
+       "it and try again."},
+      {kComErrBadSettings,
+       "/dev/ttyUSB3 does not take the line settings: it is not a serial port, or its driver refuses them."},
+      {-42, "/dev/ttyUSB3 could not be opened (error -42)."},
+  };
+  for (const DeviceCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(PlainWords({RESULT_LIB_PC_ERROR, c.code}, FactsOn("/dev/ttyUSB3", "/w")), c.expected);
+  }
+}
+
+TEST(PlainWords, TheBootstrapFileIsNamedWithItsFolderAndWhatIsWrongWithIt) {
+  ScopedWorkDir dir;
+  const RunFacts facts = FactsOn("/dev/ttyS0", dir.path());
+  const DownloadResult notFound{RESULT_LIB_PC_ERROR, 3};
+  EXPECT_EQ(PlainWords(notFound, facts), "There is no dwl87.spm in " + dir.path() +
+                                             ": copy the bootstrap file there, or start the tool in the "
+                                             "folder that holds it.");
+  std::filesystem::create_directory("dwl87.spm");
+  EXPECT_EQ(PlainWords(notFound, facts),
+            dir.path() + "/dwl87.spm is a folder, not the bootstrap file.");
+  std::filesystem::remove("dwl87.spm");
+  WriteFileBytes("dwl87.spm", BytePattern(70000, 1));
+  EXPECT_EQ(PlainWords({RESULT_LIB_PC_ERROR, 4}, facts),
+            dir.path() + "/dwl87.spm holds 70000 bytes, more than the 65535 a bootstrap may have: it is not "
+                         "the bootstrap file.");
+}
+
+TEST(PlainWords, TheCurrentDirectoryStandsForAnEmptyFolder) {
+  ScopedWorkDir dir;
+  EXPECT_NE(PlainWords({RESULT_LIB_PC_ERROR, 3}, FactsOn("/dev/ttyS0", "")).find(" in " + dir.path() + ":"),
+            std::string::npos);
+}
+
+// Three blocks of sector 1 reached dump.txt before the fourth failed.
+RunFacts DumpAtSectorOne() {
+  RunFacts facts = FactsOn("/dev/ttyS0", "/w");
+  facts.norDump = true;
+  facts.outputFile = "dump.txt";
+  facts.rangeOffset = SectorOffset(1);
+  RunFactsRecorder recorder(facts);
+  for (uint32_t i = 0; i < 3; ++i) {
+    recorder.onEvent(BlockRead{SectorOffset(1) + i * kBlockBytes, kBlockBytes, (i + 1) * kBlockBytes,
+                               kLargeSectorBytes});
+  }
+  return facts;
+}
+
+TEST(PlainWords, AFailedBlockIsNamedByItsOffsetAddressAndSectorWithWhatWasKept) {
+  EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 19}, DumpAtSectorOne()),
+            "The block at flash offset 0x016000 (address 0x02016000, sector 1) failed its checksum; the 24576 "
+            "bytes before it are kept in dump.txt. Check the cable and dump again from sector 1.");
+  RunFacts first = FactsOn("/dev/ttyS0", "/w");
+  first.norDump = true;
+  first.outputFile = "dump.txt";
+  first.rangeOffset = SectorOffset(128);
+  EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 17}, first),
+            "The block at flash offset 0x7F2000 (address 0x027F2000, sector 128) was refused by the handset; "
+            "the 0 bytes before it are kept in dump.txt. Check the cable and dump again from sector 128.");
+}
+
+TEST(PlainWords, ANandFailureNamesTheFileAndItsPlace) {
+  RunFacts table = FactsOn("/dev/ttyS0", "/w");
+  table.nandIndex = 7;
+  RunFactsRecorder(table).onEvent(NandFile{.name = "User_Melody08.txt"});
+  EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 33}, table),
+            "The handset holds no file User_Melody08.txt (table index 7): check the name or path.");
+
+  RunFacts all = FactsOn("/dev/ttyS0", "/w");
+  RunFactsRecorder recorder(all);
+  recorder.onEvent(NandFile{.name = "/user/a.dat", .position = 0, .count = 3, .listed = true});
+  recorder.onEvent(NandFile{.name = "/user/b.dat", .position = 1, .count = 3, .listed = true});
+  EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 30}, all),
+            "The handset's answer for /user/b.dat (file 2 of 3) made no sense: bytes were lost on the line. "
+            "Check the cable and try again, at a lower speed if it recurs.");
+}
+
+TEST(PlainWords, TheFirstSectorThatFailedToEraseIsNamed) {
+  RunFacts facts = FactsOn("/dev/ttyS0", "/w");
+  RunFactsRecorder recorder(facts);
+  recorder.onEvent(SectorErase{.sector = 3, .offset = SectorOffset(3), .state = SectorState::Failed});
+  recorder.onEvent(SectorErase{.sector = 4, .offset = SectorOffset(4), .state = SectorState::Failed});
+  EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 15}, facts),
+            "Sector 3 (flash offset 0x030000, address 0x02030000) did not erase.");
+}
+
+TEST(PlainWords, ADescriptionFileTellsWhyItWasNotTaken) {
+  ScopedWorkDir dir;
+  const std::string path = dir.path() + "/flash.txt";
+  EXPECT_EQ(FlashFilePlainWords(2, path), "There is no flash.txt at " + path +
+                                              ": put the description file there, or start the tool in the "
+                                              "folder that holds it.");
+  WriteFileText("flash.txt", "NEW_FLASH\nMANUFACTURER_NAME = X\n");
+  EXPECT_EQ(FlashFilePlainWords(3, path),
+            path + " has LF line ends; the description files need CR LF (convert it with unix2dos).");
+  EXPECT_EQ(PlainWords({RESULT_FLASH_FILE_ERROR, 3}, FactsOn("/dev/ttyS0", dir.path())),
+            path + " has LF line ends; the description files need CR LF (convert it with unix2dos).");
+  WriteFileText("flash.txt", "NEW_FLASH\r\nMANUFACTURER_NAME = X\r\n");
+  EXPECT_EQ(FlashFilePlainWords(4, path), "");
+  std::filesystem::create_directory("tfs.cfg");
+  EXPECT_EQ(TfsFilePlainWords(2, dir.path() + "/tfs.cfg"),
+            dir.path() + "/tfs.cfg is a folder, not a description file.");
+}
+
+TEST(PlainWords, ADescriptionFileOverTwoGibibytesIsToldBySize) {
+  ScopedWorkDir dir;
+  // A sparse file: its size is what matters, not its blocks.
+  WriteFileText("flash.txt", "");
+  std::filesystem::resize_file("flash.txt", uintmax_t{1} << 31);
+  EXPECT_EQ(FlashFilePlainWords(2, dir.path() + "/flash.txt"),
+            dir.path() + "/flash.txt holds 2147483648 bytes, more than the 2 GiB a description file may hold.");
+}
+
+TEST(PlainWords, SuccessAndStopsNeedNoSecondLine) {
+  EXPECT_EQ(PlainWords({RESULT_OK, 0}, DumpAtSectorOne()), "");
+  EXPECT_EQ(PlainWords({RESULT_STOPPED, 0}, DumpAtSectorOne()), "");
+}
+
+}  // namespace
