@@ -27,9 +27,10 @@ constexpr int32_t CMD_BAD_NAND_FORMAT_ACK = 22;
 }  // namespace
 
 int32_t dwl11_4EraseFlash(uint8_t command, uint32_t address, uint32_t size, uint8_t lead,
-                          int32_t port) {
+                          int32_t port, uint8_t* reply) {
   uint8_t ack = 0;
   const bool accepted = SendCommand(port, command, kAck, &ack);
+  if (reply != nullptr) *reply = ack;
   if (ack != kEraseRefused) {
     if (command == kCmdAddressErase) {
       SendWord(port, address);

@@ -7,9 +7,10 @@
 
 inline constexpr uint8_t kCmdSectorErase = 0xE4;
 
-// Returns 1 or 11.
+// Returns 1 or 11. The byte that answered the command goes to `reply` when
+// one is given (kTimeoutByte when none came).
 int32_t dwl11_4EraseFlash(uint8_t command, uint32_t address, uint32_t size, uint8_t lead,
-                          int32_t port);
+                          int32_t port, uint8_t* reply = nullptr);
 // The two replies that follow a sector erase, read and decoded here for every
 // caller. The first, by which the bootstrap takes the erase in hand: 1 or 12.
 int32_t ReadEraseTakenInHand(int32_t port);

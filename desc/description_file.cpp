@@ -6,6 +6,8 @@
 #include "platform/files.h"
 
 bool ReadDescriptionFile(const char* name, std::vector<uint8_t>& bytes) {
+  // A FIFO would hold the read until something writes into it.
+  if (NotARegularFile(name) != nullptr) return false;
   std::FILE* probe = std::fopen(name, "rb");
   if (probe == nullptr) return false;
   std::fclose(probe);

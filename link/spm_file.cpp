@@ -8,6 +8,8 @@
 
 int32_t dwl12_4LoadSpmFile(uint32_t& length, uint8_t* buffer, int32_t projectType) {
   if (projectType != 1 && projectType != 2) return LIBPC_SPM_NOT_FOUND;
+  // A FIFO would hold the read until something writes into it.
+  if (NotARegularFile(kSpmFileName) != nullptr) return LIBPC_SPM_NOT_FOUND;
   std::FILE* f = std::fopen(kSpmFileName, "rb");
   if (f == nullptr) return LIBPC_SPM_NOT_FOUND;
   // One byte more than the limit tells a too-long image from a full one.

@@ -4,6 +4,7 @@
 
 #include "cmd/erase.h"
 #include "cmd/link_control.h"
+#include "link/reply_byte.h"
 #include "base/events.h"
 #include "base/flash_map.h"
 #include "ops/link_setup.h"
@@ -87,10 +88,15 @@ const RunPlan* PlanFor(Region from, Region to) {
 }
 
 // Erases one sector and raises a pop-up for each of its failures. Returns 1,
-// or the code of its first failure.
-int32_t EraseSector(uint32_t address, uint32_t size, const RunTexts& texts, int32_t port) {
+// or the code of its first failure; `silent` tells whether the command got
+// no answer at all.
+int32_t EraseSector(uint32_t address, uint32_t size, const RunTexts& texts, int32_t port,
+                    bool* silent) {
   int32_t failure = STATUS_OK;
-  const int32_t command = dwl11_4EraseFlash(kCmdSectorErase, address, size, kEraseLead, port);
+  uint8_t answer = 0;
+  const int32_t command =
+      dwl11_4EraseFlash(kCmdSectorErase, address, size, kEraseLead, port, &answer);
+  *silent = answer == kTimeoutByte;
   ProcessSystemEvents();
   if (command != STATUS_OK) {
     MessagePopup(kPopupTitle, texts.notAcknowledged);
@@ -140,14 +146,16 @@ DownloadResult flash_erase(DownloadContext context) {
         const uint32_t size = SectorBytes(sector);
         const uint32_t offset = address - kFlashBase;
         Announce(SectorErase{sector, offset, size, SectorState::Erasing, done, total});
-        const int32_t outcome = EraseSector(address, size, texts, port);
+        bool silent = false;
+        const int32_t outcome = EraseSector(address, size, texts, port, &silent);
         if (firstFailure == STATUS_OK) firstFailure = outcome;
         done += size;
         Announce(SectorErase{sector, offset, size,
                              outcome == STATUS_OK ? SectorState::Erased : SectorState::Failed, done,
                              total});
-        // Without a line every further sector would only raise its pop-ups.
-        if (firstFailure != STATUS_OK && ComPortFailed(port)) {
+        // Without a line, or with a handset that no longer answers at all,
+        // every further sector would only cost its time-outs and pop-ups.
+        if (firstFailure != STATUS_OK && (ComPortFailed(port) || silent)) {
           return {RESULT_COMMAND_ERROR, firstFailure};
         }
         address += size;

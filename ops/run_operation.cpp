@@ -2,9 +2,11 @@
 
 #include "base/events.h"
 #include "link/boot.h"
+#include "link/spm_file.h"
 #include "link/uart.h"
 #include "ops/sequences.h"
 #include "ops/settings_check.h"
+#include "platform/files.h"
 #include "platform/stop.h"
 #include "platform/ui.h"
 
@@ -38,6 +40,18 @@ const char* OperationProblem(OperationKind what, const DownloadContext& context)
   return RangeProblem(what, context);
 }
 
+std::string BootstrapProblem() {
+  const std::string name = kSpmFileName;
+  if (const char* kind = NotARegularFile(kSpmFileName)) {
+    return name + " is " + kind + ", not a file the bootstrap can be read from.";
+  }
+  long size = 0;
+  if (GetFileInfo(kSpmFileName, &size) == 1 && size == 0) {
+    return name + " is empty: there is no bootstrap to send to the handset.";
+  }
+  return "";
+}
+
 DownloadResult BootForOperation(OperationKind what) {
   sg_DownloadContext.v_OperationKind = OperationKindValue(what);
   return dwl1_0boot(sg_DownloadContext);
@@ -67,6 +81,11 @@ DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks) {
   ClearStopRequest();
   if (RangeProblem(what, sg_DownloadContext) != nullptr) {
     const DownloadResult refused{RESULT_REFUSED, 0};
+    Announce(OperationFinished{refused});
+    return refused;
+  }
+  if (!BootstrapProblem().empty()) {
+    const DownloadResult refused{RESULT_LIB_PC_ERROR, LIBPC_SPM_NOT_FOUND};
     Announce(OperationFinished{refused});
     return refused;
   }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "base/context.h"
 
@@ -27,6 +28,11 @@ int32_t OperationKindValue(OperationKind what);
 // reversed, a NAND path without a file name), or nullptr. The front ends show
 // it and do not boot.
 const char* OperationProblem(OperationKind what, const DownloadContext& context);
+
+// Why "dwl87.spm" cannot be a bootstrap although it is there, in plain
+// words, or empty: it is a FIFO, a directory or a device (reading one may
+// never end), or it is empty. A missing file is the boot's to report.
+std::string BootstrapProblem();
 
 // Where a front end wraps its own steps around the run.
 struct OperationHooks {
@@ -52,7 +58,9 @@ DownloadResult RunSequence(OperationKind what, DownloadContext context);
 void StopLink();
 
 // The whole operation on sg_DownloadContext. A sector range outside the map
-// or reversed gives {RESULT_REFUSED, 0} with nothing sent (a handset path is
+// or reversed gives {RESULT_REFUSED, 0} with nothing sent; a BootstrapProblem
+// gives {RESULT_LIB_PC_ERROR, 3}, the code of a missing "dwl87.spm", before
+// the port opens (a handset path is
 // the command's to refuse, as the window expects). An operation that
 // failed after a stop request gives {RESULT_STOPPED, 0}. The all-files dump
 // sends the description loaded last: the caller loads "tfs.cfg" first and

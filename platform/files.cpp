@@ -35,3 +35,24 @@ int ArrayToFile(const char* path, const void* buffer, size_t count, bool append)
   const bool closed = std::fclose(f) == 0;
   return (n == count && flushed && closed) ? 0 : -1;
 }
+
+const char* NotARegularFile(const char* path) {
+  std::error_code error;
+  switch (std::filesystem::status(path, error).type()) {
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::none:
+    case std::filesystem::file_type::regular:
+      return nullptr;
+    case std::filesystem::file_type::fifo:
+      return "a FIFO";
+    case std::filesystem::file_type::directory:
+      return "a directory";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+      return "a device";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    default:
+      return "not a regular file";
+  }
+}

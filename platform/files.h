@@ -13,3 +13,8 @@ long FileToArray(const char* path, void* buffer, size_t count);
 // Returns 0 when every byte reached the file, -1 otherwise (cannot open,
 // disk full, short write, failed close).
 int ArrayToFile(const char* path, const void* buffer, size_t count, bool append);
+
+// What the file at `path` is when it exists but is not a regular file ("a
+// FIFO", "a directory", "a device", "a socket"), or nullptr. Opening a FIFO
+// for reading waits for a writer, so the loaders ask this first.
+const char* NotARegularFile(const char* path);

@@ -14,6 +14,7 @@
 #include "desc/tfs_description.h"
 #include "link/boot.h"
 #include "link/spm_file.h"
+#include "ops/run_operation.h"
 #include "platform/serial.h"
 
 namespace {
@@ -138,7 +139,10 @@ std::string SpmWords(int32_t code, const RunFacts& facts) {
            ": copy the bootstrap file there, or start the tool in the folder that holds it.";
   }
   const std::string problem = FileProblem(path, "the bootstrap file");
-  return problem.empty() ? path + " could not be read." : problem;
+  if (!problem.empty()) return problem;
+  // A FIFO, a device or an empty file is refused before the port opens.
+  const std::string refused = BootstrapProblem();
+  return refused.empty() ? path + " could not be read." : refused;
 }
 
 int32_t SectorAt(uint32_t offset) {

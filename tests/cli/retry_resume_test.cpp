@@ -1,7 +1,7 @@
 // dumper-cli's NOR dump on a bench that misbehaves: damaged blocks read
 // again, an interrupted dump resumed (after a dropped line, a kill or a
 // signal), the resumes it refuses, and a line that streams noise at the
-// boot. The real programs over a pseudo-terminal against the simulator.
+// boot, a handset gone silent mid-erase. The real programs over a pseudo-terminal against the simulator.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/flash_map.h"
+#include "base/result.h"
 #include "ops/resume_record.h"
 #include "report/result_messages.h"
 #include "support/handset_sim.h"
@@ -240,6 +241,45 @@ TEST_F(DumpOnTheBench, ALineThatStreamsNoiseGivesUpAfterTheBootTimeOut) {
   EXPECT_EQ(Run({"dump-nor", "--start", "0", "--end", "0"}), 1);
   EXPECT_NE(CliProcess::Err().find(kBootTimeoutText), std::string::npos) << CliProcess::Err();
   EXPECT_FALSE(FileExists("dump.txt"));
+}
+
+// A handset gone silent mid-erase costs the one sector's time-outs and
+// pop-ups, not those of every sector left.
+TEST_F(DumpOnTheBench, ASilentHandsetMidEraseEndsTheEraseAfterThatSector) {
+  StartSim({"--silent-from", "erase:2"});
+  EXPECT_EQ(Run({"--quiet", "erase-nor", "--start", "0", "--end", "5"}), 1);
+  EXPECT_EQ(CliProcess::Err(), "ERROR: erasing error1111\nERROR: ack receiving error1111\n"
+                               "ERROR: flash clear error11111\n" +
+                                   ResultMessage(RESULT_COMMAND_ERROR, 11) +
+                                   "\nSector 2 (flash offset 0x020000, address 0x02020000) did not "
+                                   "erase.\n");
+  EXPECT_EQ(Count(ReadFileText(kSimLog), "<- E4 "), 2u);
+}
+
+// A FIFO named dwl87.spm would hold the tool with the port open; an empty
+// one would cost the whole boot. Both are refused before the port opens.
+TEST_F(DumpOnTheBench, ABootstrapThatIsAFifoOrEmptyIsRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("dwl87.spm", 0600), 0); },
+       "dwl87.spm is a FIFO, not a file the bootstrap can be read from.\n"},
+      {"an empty file", [] { WriteFileBytes("dwl87.spm", {}); },
+       "dwl87.spm is empty: there is no bootstrap to send to the handset.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("dwl87.spm");
+    c.make();
+    StartSim({});
+    EXPECT_EQ(Run({"--quiet", "dump-nor", "--start", "0", "--end", "0"}), 1);
+    EXPECT_EQ(CliProcess::Err(), ResultMessage(RESULT_LIB_PC_ERROR, 3) + "\n" + c.words);
+    sim_.reset();
+    EXPECT_EQ(ReadFileText(kSimLog).find("the PC opened the line"), std::string::npos);
+  }
 }
 
 }  // namespace

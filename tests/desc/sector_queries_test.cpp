@@ -77,7 +77,9 @@ TEST_F(SectorQueriesTest, SectorListCoversTheLengthWithWholeSectors) {
     list.TotalSize = 0xEEEEEEEE;
     EXPECT_EQ(dwl10_3GetSectorList(kMid, kDid, c.offset, c.length, &list), c.status) << c.offset;
     EXPECT_EQ(std::vector<uint8_t>(list.Sectors, list.Sectors + list.Count), c.sectors) << c.offset;
-    EXPECT_EQ(list.TotalSize, c.total) << c.offset;
+    // A copy: the packed record's member may not be bound to a reference.
+    const uint32_t total = list.TotalSize;
+    EXPECT_EQ(total, c.total) << c.offset;
   }
 }
 
@@ -129,7 +131,8 @@ TEST_F(SectorQueriesTest, EveryQueryReturns15ForAnUnknownChip) {
   // These two clear their results before the lookup.
   EXPECT_EQ(dwl10_3GetSectorList(kMid, kUnknown, 0, 1, &list), 15);
   EXPECT_EQ(list.Count, 0);
-  EXPECT_EQ(list.TotalSize, 0u);
+  const uint32_t total = list.TotalSize;
+  EXPECT_EQ(total, 0u);
   EXPECT_EQ(dwl10_5GetFlashSize(kMid, kUnknown, &value), 15);
   EXPECT_EQ(value, 0u);
 }

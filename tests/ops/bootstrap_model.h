@@ -26,6 +26,7 @@ class BootstrapModel {
   // The replies to one sector erase command.
   struct EraseReplies {
     uint8_t ack = 0xC0;        // 0xC1: refused, no parameters follow
+    bool answer = true;        // false: the handset answers nothing at all
     bool sendTakenInHand = true;
     uint8_t takenInHand = 0xC5;
     bool sendStatus = true;
@@ -196,6 +197,10 @@ class BootstrapModel {
         const int number = erasesAsked_++;
         const auto found = eraseReplies.find(number);
         const EraseReplies how = found == eraseReplies.end() ? EraseReplies{} : found->second;
+        if (!how.answer) {
+          await(9, [](const Bytes&, Bytes&) {});
+          break;
+        }
         reply.push_back(how.ack);
         if (how.ack == 0xC1) {
           finishErase(how, reply);

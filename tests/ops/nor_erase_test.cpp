@@ -165,6 +165,17 @@ TEST_F(NorEraseTest, ReportsTheFirstFailingSectorEvenWhenTheSwitchOffFailsToo) {
   EXPECT_EQ(PopupTexts().size(), 4u);
 }
 
+// A handset gone silent mid-erase: the erase ends after the sector whose
+// command got no answer, with that sector's pop-ups only and no switch-off.
+TEST_F(NorEraseTest, EndsAfterASectorWhoseCommandGotNoAnswer) {
+  for (int sector = 2; sector < 6; ++sector) handset.eraseReplies[sector].answer = false;
+  EXPECT_EQ(EraseRange(0, 5), (DownloadResult{RESULT_COMMAND_ERROR, 11}));
+  EXPECT_EQ(handset.count(kErase), 3);
+  EXPECT_EQ(PopupTexts(), (std::vector<std::string>{"erasing error1111", "ack receiving error1111",
+                                                    "flash clear error11111"}));
+  EXPECT_EQ(handset.count(kSwitchOff), 0);
+}
+
 TEST_F(NorEraseTest, SwitchOffFailureAloneIsReported) {
   handset.switchOffAck = 0x55;
   EXPECT_EQ(EraseRange(0, 1), (DownloadResult{RESULT_COMMAND_ERROR, 20}));
