@@ -1,5 +1,5 @@
 // The window's listeners of the operation events while one runs, fed
-// through one fan-out: the spec's progress controls (PanelProgress), the
+// through one fan-out: the panels' own progress controls (PanelProgress), the
 // facts the plain words need, and this watch, which keeps the record of the
 // run, draws the figures and the boot's stage, and writes the log.
 // Installed for its own life.

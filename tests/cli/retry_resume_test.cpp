@@ -283,3 +283,32 @@ TEST_F(DumpOnTheBench, ABootstrapThatIsAFifoOrEmptyIsRefusedAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second dumper (or any program) cannot write into the line of a running
+// dump: it is refused at once, and the first dump comes out whole.
+TEST_F(DumpOnTheBench, ASecondDumperOnTheSameDeviceIsRefusedAndTheFirstDumpIsExact) {
+  StartSim({}, true);
+  CliProcess first({"--device", sim_->line(), "--quiet", "dump-nor", "--start", "0", "--end", "0"});
+  ASSERT_TRUE(AwaitDumped(static_cast<long>(kBlock)));
+
+  int second = 0;
+  std::string secondErr;
+  {
+    ScopedWorkDir elsewhere;  // its own files, so that the two runs' outputs stay apart
+    WriteFileBytes("dwl87.spm", BytePattern(3000, 1));
+    CliProcess refused({"--device", sim_->line(), "--quiet", "dump-nor", "--start", "0", "--end", "0"});
+    second = refused.Wait();
+    secondErr = CliProcess::Err();
+    EXPECT_FALSE(FileExists("dump.txt"));
+  }
+  EXPECT_EQ(second, 1);
+  EXPECT_NE(secondErr.find(sim_->line() + " is in use by another program"), std::string::npos)
+      << secondErr;
+
+  EXPECT_EQ(first.Wait(), 0) << CliProcess::Err();
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 8 * kBlock));
+}
+
+}  // namespace
