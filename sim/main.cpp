@@ -27,10 +27,16 @@ void installSignals() {
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a signal ends the server's wait at once.
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  // Held back except while the server waits (its waits let them through),
+  // so that one arriving just before a wait cannot be missed by it.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {

@@ -1,6 +1,7 @@
 #include "sim/session_server.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +24,24 @@ timespec span(int64_t ns) {
   return timespec{static_cast<time_t>(ns / kNanosPerSecond), static_cast<long>(ns % kNanosPerSecond)};
 }
 
+// The signal mask of the server's waits: the stop signals, held back
+// everywhere else, are let through here, so that one that came before the
+// wait ends it at once instead of being lost.
+const sigset_t* waitMask() {
+  static const sigset_t mask = [] {
+    sigset_t m;
+    sigprocmask(SIG_BLOCK, nullptr, &m);
+    sigdelset(&m, SIGINT);
+    sigdelset(&m, SIGTERM);
+    return m;
+  }();
+  return &mask;
+}
+
 // Waits until `fd` is readable or a signal comes.
 void awaitReadable(int fd) {
   pollfd pfd{fd, POLLIN, 0};
-  ::ppoll(&pfd, 1, nullptr, nullptr);
+  ::ppoll(&pfd, 1, nullptr, waitMask());
 }
 
 }  // namespace
@@ -64,7 +79,7 @@ ServeEnd HandsetServer::run(const volatile std::sig_atomic_t& stop) {
     const nfds_t count = hungUp_ ? 1 : 2;
     const int64_t wake = hungUp_ ? MonotonicNs() + options_.hangUpGraceNs : nextWake(now);
     timespec timeout = span(wake - MonotonicNs());
-    const int ready = ::ppoll(fds, count, wake == kNever ? nullptr : &timeout, nullptr);
+    const int ready = ::ppoll(fds, count, wake == kNever ? nullptr : &timeout, waitMask());
     if (hungUp_ && ready == 0) {
       // The close is seen before the hang-up; one that never came was lost.
       holders_ = 0;
