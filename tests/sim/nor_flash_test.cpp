@@ -39,7 +39,7 @@ TEST(NorFlash, DefaultImageIsTheSameOnEveryRunAndNoBlockRepeats) {
   for (uint32_t offset : {0u, 1u, 2u, 3u, 0x7FFFFFu, 0xFFFFFFu}) {
     EXPECT_EQ(image[offset], sim::DefaultImageByte(offset)) << offset;
   }
-  // Word 0 of the image, as the README documents it.
+  // Word 0 of the image, as docs/simulated-handset.md documents it.
   EXPECT_EQ(sim::Mix32(0), 0u);
   EXPECT_EQ(image[4], static_cast<uint8_t>(sim::Mix32(1)));
   EXPECT_EQ(image[7], static_cast<uint8_t>(sim::Mix32(1) >> 24));
