@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/operation_runner.h"
+#include "cli/work_dir.h"
 #include "ops/dump_options.h"
 
 namespace {
@@ -80,6 +81,7 @@ void RegisterGlobalOptions(CLI::App& app) {
   app.add_option("--retries", options.retries, "read a NOR block or NAND file whose checksum failed up to N more times")
       ->check(CLI::Range(0, kMostRetries))
       ->capture_default_str();
+  RegisterWorkDirOption(app);
   app.set_version_flag("--version", std::string("dumper-cli ") + DUMPER_VERSION);
 }
 

@@ -42,9 +42,10 @@ int main(int argc, char** argv) {
   RegisterCheckCommands(app);
   RegisterPortsCommand(app);
   app.footer(
-      "Files are read from and written to the current directory: dwl87.spm, tfs.cfg, dump.txt,\n"
-      "TFS_Files.txt and the NAND files. Each operation boots the handset: connect it switched\n"
-      "off, start the command, then switch it on.\n"
+      "Files are read from and written to the current directory, or DIR with -C DIR:\n"
+      "dwl87.spm, flash.txt, tfs.cfg, dump.txt, TFS_Files.txt and the NAND files. Each\n"
+      "operation boots the handset: connect it switched off, start the command, then\n"
+      "switch it on.\n"
       "Exit status: 0 done, 1 the operation failed (the reason on stderr), 2 a usage error or a\n"
       "refused argument, 130 stopped by Ctrl-C.\n"
       "Example: dumper-cli --port COM4 dump-nor --start 0 --end 3");

@@ -26,6 +26,7 @@ inline constexpr int kExitStopped = 130;
 struct CliOptions {
   int port = DownloadContext{}.v_ComPort;
   std::string device;
+  std::string workDir;  // -C: the folder the run works in; empty for the current one
   int speed = DownloadContext{}.v_SpeedIndex;
   bool quiet = false;
   bool json = false;
@@ -36,8 +37,8 @@ struct CliOptions {
 
 CliOptions& GlobalCliOptions();
 
-// --port, --device, --speed, --quiet, --json, --events, --timing, --retries
-// and --version on the tool itself.
+// --port, --device, --speed, --quiet, --json, --events, --timing, --retries,
+// --work-dir and --version on the tool itself.
 void RegisterGlobalOptions(CLI::App& app);
 
 // Refuses an empty value (--device '', --name '').

@@ -1,11 +1,12 @@
 # bash completion for dumper-cli: its commands, their options and the tool's
-# own options, the serial devices after --device and COM names after --port.
+# own options, the serial devices after --device, COM names after --port and
+# folders after --work-dir.
 _dumper_cli() {
   local cur prev words cword
   _init_completion || return
 
   local commands="dump-nor dump-nand-file dump-nand-path dump-nand-all erase-nor format-nand check-flash check-tfs ports"
-  local global="-p --port --device -s --speed --retries -q --quiet --json --events --timing --version -h --help"
+  local global="-p --port --device -s --speed --retries -C --work-dir -q --quiet --json --events --timing --version -h --help"
 
   case "$prev" in
     --device)
@@ -21,6 +22,9 @@ _dumper_cli() {
       return ;;
     --output)
       _filedir
+      return ;;
+    -C | --work-dir)
+      _filedir -d
       return ;;
   esac
 
