@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "link/boot.h"
+#include "link/boot_codes.h"
 #include "base/context.h"
 #include "base/events.h"
 #include "platform/serial.h"

@@ -15,7 +15,8 @@ DownloadResult dump_flash(DownloadContext context);
 DownloadResult flash_erase(DownloadContext context);
 // Formats the NAND volume. Returns 1 when the set-up succeeded and the
 // sequence ran to its end, 0 otherwise. `outcome`, when given, receives why
-// the format failed ({8, set-up code}, {8, 22}) or {0, 0}.
+// the format failed ({RESULT_COMMAND_ERROR, set-up code},
+// {RESULT_COMMAND_ERROR, CMD_BAD_NAND_FORMAT_ACK}) or {0, 0}.
 int32_t NANDflash_erase(DownloadContext context, DownloadResult* outcome = nullptr);
 DownloadResult Dump_NAND_Flash_File(DownloadContext context);
 DownloadResult Dump_NAND_Flash_Flex_File(DownloadContext context);
