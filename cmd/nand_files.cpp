@@ -1,9 +1,7 @@
 #include "cmd/nand_files.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "base/events.h"
 #include "cmd/command_codes.h"
@@ -53,29 +51,16 @@ int32_t refusalCode(uint8_t status) {
   return CMD_UNKNOWN_NAND_ERROR;
 }
 
-// Appends `count` bytes to `pcName`. A failed or short write is cut back to
-// the length the file had before: files follow one another with nothing to
-// mark where one ends, so a piece of one would shift every file after it.
-bool appendWhole(const char* pcName, const uint8_t* data, uint32_t count) {
-  long before = 0;
-  if (GetFileInfo(pcName, &before) != 1) before = 0;
-  if (ArrayToFile(pcName, data, count, true) == 0) return true;
-  long after = 0;
-  if (GetFileInfo(pcName, &after) == 1 && after > before) {
-    std::error_code ignored;
-    std::filesystem::resize_file(pcName, static_cast<uintmax_t>(before), ignored);
-  }
-  return false;
-}
-
 // Receives a file's data block of `length` bytes into the transfer buffer and
-// appends `keep` of them to `pcName` once its checksum has matched.
+// appends `keep` of them to `pcName` once its checksum has matched, whole or
+// not at all: files follow one another with nothing to mark where one ends,
+// so a piece of one would shift every file after it.
 int32_t receiveAndStore(int32_t port, uint32_t length, uint32_t keep, const char* pcName) {
   uint8_t* buffer = TransferBuffer(length);
   const int32_t status = dwl11_61ReadNAND(length, buffer, port);
   if (status != 1) return status;
   ProcessSystemEvents();
-  return appendWhole(pcName, buffer, keep) ? 1 : CMD_PC_WRITE_FAILED;
+  return AppendWhole(pcName, buffer, keep) ? 1 : CMD_PC_WRITE_FAILED;
 }
 
 }  // namespace

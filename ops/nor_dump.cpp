@@ -3,9 +3,7 @@
 // 8 KiB block at a time, reading a damaged block again, and keeps the
 // resume record beside the output true after every block.
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "base/events.h"
 #include "cmd/link_control.h"
@@ -25,21 +23,6 @@
 
 namespace {
 
-// Appends one block to the dump file. A failed or short write is cut back to
-// the length the file had before, so that the file only ever holds whole
-// blocks in address order.
-bool AppendBlock(const char* output, const uint8_t* block) {
-  long before = 0;
-  if (GetFileInfo(output, &before) != 1) before = 0;
-  if (ArrayToFile(output, block, kBlockBytes, true) == 0) return true;
-  long after = 0;
-  if (GetFileInfo(output, &after) == 1 && after > before) {
-    std::error_code ignored;
-    std::filesystem::resize_file(output, static_cast<uintmax_t>(before), ignored);
-  }
-  return false;
-}
-
 // The record a dump of `context`'s range begins with: a new one, or for a
 // resumed dump the one on disk, which must be for the same range.
 bool OpeningRecord(const DownloadContext& context, const std::string& output, ResumeRecord* record) {
@@ -47,11 +30,10 @@ bool OpeningRecord(const DownloadContext& context, const std::string& output, Re
     return ReadResumeRecord(output, record) && record->startSector == context.v_DumpStartSector &&
            record->endSector == context.v_DumpEndSector;
   }
-  long length = 0;
-  if (GetFileInfo(output.c_str(), &length) != 1 || length < 0) length = 0;
-  *record = ResumeRecord{context.v_DumpStartSector, context.v_DumpEndSector,
-                         static_cast<uint64_t>(length), 0, context.v_FlashManufacturerId,
-                         context.v_FlashDeviceId};
+  uint64_t length = 0;
+  if (!FileLength(output.c_str(), &length)) length = 0;
+  *record = ResumeRecord{context.v_DumpStartSector, context.v_DumpEndSector, length, 0,
+                         context.v_FlashManufacturerId, context.v_FlashDeviceId};
   return true;
 }
 
@@ -104,7 +86,11 @@ DownloadResult dump_flash(DownloadContext context) {
     if (status != STATUS_OK && StopRequested()) return {RESULT_STOPPED, 0};
     if (status != STATUS_OK) return {RESULT_COMMAND_ERROR, status};
     ProcessSystemEvents();
-    if (!AppendBlock(output.c_str(), buffer)) return {RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED};
+    // A block reaches the file whole or not at all, so that the file only
+    // ever holds whole blocks in address order.
+    if (!AppendWhole(output.c_str(), buffer, kBlockBytes)) {
+      return {RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED};
+    }
     record.blocksWritten = i + 1;
     WriteResumeRecord(output, record);
     Announce(BlockRead{address - kFlashBase, kBlockBytes, static_cast<uint64_t>(i + 1) * kBlockBytes,

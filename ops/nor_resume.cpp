@@ -14,8 +14,8 @@ uint32_t RangeBlocks(int32_t start, int32_t end) {
 }
 
 uint64_t OutputBytes(const std::string& output) {
-  long size = 0;
-  return GetFileInfo(output.c_str(), &size) == 1 && size > 0 ? static_cast<uint64_t>(size) : 0;
+  uint64_t length = 0;
+  return FileLength(output.c_str(), &length) ? length : 0;
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ std::string BootstrapProblem() {
   if (const char* kind = NotARegularFile(kSpmFileName)) {
     return name + " is " + kind + ", not a file the bootstrap can be read from.";
   }
-  long size = 0;
-  if (GetFileInfo(kSpmFileName, &size) == 1 && size == 0) {
+  uint64_t length = 0;
+  if (FileLength(kSpmFileName, &length) && length == 0) {
     return name + " is empty: there is no bootstrap to send to the handset.";
   }
   return "";
