@@ -33,6 +33,13 @@ const char* RangeProblem(OperationKind what, const DownloadContext& context) {
   }
 }
 
+// Whether `resume` is for this run: a NOR dump of the resume's range, with
+// its output still as the resume left it.
+bool ResumeFitsRun(OperationKind what, const NorResume& resume, const DownloadContext& context) {
+  return what == OperationKind::NorDump && resume.record.startSector == context.v_DumpStartSector &&
+         resume.record.endSector == context.v_DumpEndSector && NorResumeHolds(resume);
+}
+
 }  // namespace
 
 const char* OperationProblem(OperationKind what, const DownloadContext& context) {
@@ -57,9 +64,10 @@ DownloadResult BootForOperation(OperationKind what) {
   return dwl1_0boot(sg_DownloadContext);
 }
 
-DownloadResult RunSequence(OperationKind what, DownloadContext context) {
+DownloadResult RunSequence(OperationKind what, DownloadContext context,
+                           const std::optional<NorResume>& resume) {
   switch (what) {
-    case OperationKind::NorDump: return dwl3_0Generic5087(context);
+    case OperationKind::NorDump: return dwl3_0Generic5087(context, resume);
     case OperationKind::NandFile: return Dump_NAND_Flash_File(context);
     case OperationKind::NandPathFile: return Dump_NAND_Flash_Flex_File(context);
     case OperationKind::NandAllFiles: return Dump_NAND_Flash_All_File(context);
@@ -77,9 +85,11 @@ DownloadResult RunSequence(OperationKind what, DownloadContext context) {
 
 void StopLink() { dwl12_1UartStop(sg_DownloadContext.v_ComPort); }
 
-DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks) {
+DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks,
+                            const std::optional<NorResume>& resume) {
   ClearStopRequest();
-  if (RangeProblem(what, sg_DownloadContext) != nullptr) {
+  if (RangeProblem(what, sg_DownloadContext) != nullptr ||
+      (resume && !ResumeFitsRun(what, *resume, sg_DownloadContext))) {
     const DownloadResult refused{RESULT_REFUSED, 0};
     Announce(OperationFinished{refused});
     return refused;
@@ -92,7 +102,7 @@ DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks) {
   if (hooks.beforeBoot) hooks.beforeBoot();
   DownloadResult result = BootForOperation(what);
   if (hooks.afterBoot) hooks.afterBoot(result);
-  if (result.kind == RESULT_OK) result = RunSequence(what, sg_DownloadContext);
+  if (result.kind == RESULT_OK) result = RunSequence(what, sg_DownloadContext, resume);
   // A stop makes the waits give up at once; what failed then is the stop.
   if (result.kind != RESULT_OK && StopRequested()) result = {RESULT_STOPPED, 0};
   Announce(OperationFinished{result});
