@@ -101,7 +101,10 @@ DownloadResult dwl1_0boot(DownloadContext& context) {
   if (context.v_BootAck == kTimeoutByte) return {RESULT_BOOT_ERROR, BOOT_WAKEUP_TIMEOUT};
   Announce(HandsetAnswered{});
 
-  status = dwl1_1ConfigurationBootstrap(port, projectType, image.data(), length);
+  // The configuration of the context being booted, not of the process-wide
+  // one: the two agree for the window, but a caller may boot another context.
+  status = dwl1_1ConfigurationBootstrap(port, projectType, image.data(), length,
+                                        context.a_ChipSelectConfig);
   if (status != 1) return {RESULT_BOOT_ERROR, status};
   status = dwl1_2BootCoherence(context.v_BootAck, projectType);
   if (status != 1) return {RESULT_BOOT_ERROR, status};
