@@ -19,4 +19,6 @@ inline constexpr const char* kAllFilesPcName = "TFS_Files.txt";
 // kTransferBufferMaxBytes (CMD_PATH_OR_LENGTH_INVALID).
 int32_t dwl11_10NandDumpFile(DownloadContext context);
 int32_t dwl11_11NandDumpFlexFile(DownloadContext context);
+// Asks for every file of vg_TFSDescritpion, the description loaded last,
+// in whatever state it is: the caller loads "tfs.cfg" just before.
 int32_t dwl11_11NandDumpAllFile(DownloadContext context);

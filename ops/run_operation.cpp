@@ -40,6 +40,13 @@ bool ResumeFitsRun(OperationKind what, const NorResume& resume, const DownloadCo
          resume.record.endSector == context.v_DumpEndSector && NorResumeHolds(resume);
 }
 
+// Marks the operation in sg_DownloadContext and boots the handset with it.
+// Leaves the port open whatever the result.
+DownloadResult BootForOperation(OperationKind what) {
+  sg_DownloadContext.v_OperationKind = OperationKindValue(what);
+  return dwl1_0boot(sg_DownloadContext);
+}
+
 }  // namespace
 
 const char* OperationProblem(OperationKind what, const DownloadContext& context) {
@@ -57,11 +64,6 @@ std::string BootstrapProblem() {
     return name + " is empty: there is no bootstrap to send to the handset.";
   }
   return "";
-}
-
-DownloadResult BootForOperation(OperationKind what) {
-  sg_DownloadContext.v_OperationKind = OperationKindValue(what);
-  return dwl1_0boot(sg_DownloadContext);
 }
 
 DownloadResult RunSequence(OperationKind what, DownloadContext context,
@@ -83,8 +85,6 @@ DownloadResult RunSequence(OperationKind what, DownloadContext context,
   return {};
 }
 
-void StopLink() { dwl12_1UartStop(sg_DownloadContext.v_ComPort); }
-
 DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks,
                             const std::optional<NorResume>& resume) {
   ClearStopRequest();
@@ -100,6 +100,8 @@ DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks,
     return refused;
   }
   if (hooks.beforeBoot) hooks.beforeBoot();
+  // The port the boot opens is the one closed at the end, on every path.
+  const int32_t port = sg_DownloadContext.v_ComPort;
   DownloadResult result = BootForOperation(what);
   if (hooks.afterBoot) hooks.afterBoot(result);
   if (result.kind == RESULT_OK) result = RunSequence(what, sg_DownloadContext, resume);
@@ -107,6 +109,6 @@ DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks,
   if (result.kind != RESULT_OK && StopRequested()) result = {RESULT_STOPPED, 0};
   Announce(OperationFinished{result});
   if (hooks.beforeStop) hooks.beforeStop(result);
-  StopLink();
+  dwl12_1UartStop(port);
   return result;
 }

@@ -47,19 +47,12 @@ struct OperationHooks {
   std::function<void(const DownloadResult& result)> beforeStop;
 };
 
-// Marks the operation in sg_DownloadContext and boots the handset with it.
-// Leaves the port open whatever the result.
-DownloadResult BootForOperation(OperationKind what);
-
 // Runs the sequence of `what` on `context` (a copy of the global context
 // taken after the boot); the NOR dump continues `resume` when given. A
 // format whose set-up failed raises the "Format error3" pop-up before
 // returning; its result says why it failed.
 DownloadResult RunSequence(OperationKind what, DownloadContext context,
                            const std::optional<NorResume>& resume = std::nullopt);
-
-// Closes the handset's port with DTR low.
-void StopLink();
 
 // The whole operation on sg_DownloadContext. A sector range outside the map
 // or reversed gives {RESULT_REFUSED, 0} with nothing sent; a BootstrapProblem

@@ -17,7 +17,8 @@ DownloadResult dwl3_1DownloadSoftware(DownloadContext context,
                                       const std::optional<NorResume>& resume = std::nullopt);
 // Appends the sectors v_DumpStartSector..v_DumpEndSector to the output of
 // sg_DumpOptions ("dump.txt"), or given `resume` the blocks of its range
-// that its record does not count yet to its output.
+// that its record does not count yet to its output. A damaged block is read
+// again up to sg_DumpOptions.retries times.
 DownloadResult dump_flash(DownloadContext context,
                           const std::optional<NorResume>& resume = std::nullopt);
 // Erases the sectors v_EraseStartSector..v_EraseEndSector.
@@ -27,6 +28,9 @@ DownloadResult flash_erase(DownloadContext context);
 // the format failed ({RESULT_COMMAND_ERROR, set-up code},
 // {RESULT_COMMAND_ERROR, CMD_BAD_NAND_FORMAT_ACK}) or {0, 0}.
 int32_t NANDflash_erase(DownloadContext context, DownloadResult* outcome = nullptr);
+// The NAND file of v_NandFileIndex, and the one at v_NandPath, each asked
+// for again up to sg_DumpOptions.retries times while it arrives damaged.
 DownloadResult Dump_NAND_Flash_File(DownloadContext context);
 DownloadResult Dump_NAND_Flash_Flex_File(DownloadContext context);
+// Every file of the description loaded last (vg_TFSDescritpion).
 DownloadResult Dump_NAND_Flash_All_File(DownloadContext context);
