@@ -27,6 +27,11 @@ int ArrayToFile(const char* path, const void* buffer, size_t count, bool append)
 // undone; a device or FIFO is written to, and has nothing to cut back.
 bool AppendWhole(const char* path, const void* data, size_t count);
 
+// Puts the data written to the regular file `path` on the disk (fdatasync,
+// FlushFileBuffers), whichever descriptor wrote it, so that a record written
+// afterwards never claims more than the disk holds. False when it could not.
+bool SyncFileData(const char* path);
+
 // What the file at `path` is when it exists but is not a regular file ("a
 // FIFO", "a directory", "a device", "a socket"), or nullptr. Opening a FIFO
 // for reading waits for a writer, so the loaders ask this first.
