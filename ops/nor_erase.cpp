@@ -2,6 +2,7 @@
 // in a pop-up without stopping the erase, the first one reported at the end.
 #include <cstdint>
 
+#include "cmd/command_codes.h"
 #include "cmd/erase.h"
 #include "cmd/link_control.h"
 #include "link/reply_byte.h"
@@ -88,8 +89,9 @@ const RunPlan* PlanFor(Region from, Region to) {
 }
 
 // Erases one sector and raises a pop-up for each of its failures. Returns 1,
-// or the code of its first failure; `silent` tells whether the command got
-// no answer at all.
+// the code of its first failure, or CMD_STOPPED when a stop request ended
+// its waits (a stop is no failure of the sector: no pop-up for it); `silent`
+// tells whether the command got no answer at all.
 int32_t EraseSector(uint32_t address, uint32_t size, const RunTexts& texts, int32_t port,
                     bool* silent) {
   int32_t failure = STATUS_OK;
@@ -98,6 +100,7 @@ int32_t EraseSector(uint32_t address, uint32_t size, const RunTexts& texts, int3
       dwl11_4EraseFlash(kCmdSectorErase, address, size, kEraseLead, port, &answer);
   *silent = answer == kTimeoutByte;
   ProcessSystemEvents();
+  if (StopRequested()) return CMD_STOPPED;
   if (command != STATUS_OK) {
     MessagePopup(kPopupTitle, texts.notAcknowledged);
     failure = command;
@@ -105,11 +108,13 @@ int32_t EraseSector(uint32_t address, uint32_t size, const RunTexts& texts, int3
   // Both replies are awaited even after a refused command, so that a
   // bootstrap that answers anyway stays in step.
   const int32_t taken = ReadEraseTakenInHand(port);
+  if (StopRequested()) return CMD_STOPPED;
   if (taken != STATUS_OK) {
     MessagePopup(kPopupTitle, texts.notTakenInHand);
     if (failure == STATUS_OK) failure = taken;
   }
   const int32_t status = ReadEraseOutcome(port);
+  if (StopRequested()) return CMD_STOPPED;
   if (status != STATUS_OK) {
     MessagePopup(kPopupTitle, texts.notDone);
     if (failure == STATUS_OK) failure = status;
@@ -148,6 +153,8 @@ DownloadResult flash_erase(DownloadContext context) {
         Announce(SectorErase{sector, offset, size, SectorState::Erasing, done, total});
         bool silent = false;
         const int32_t outcome = EraseSector(address, size, texts, port, &silent);
+        // Stopped while this sector was in hand: it is neither erased nor failed.
+        if (outcome == CMD_STOPPED) return {RESULT_STOPPED, 0};
         if (firstFailure == STATUS_OK) firstFailure = outcome;
         done += size;
         Announce(SectorErase{sector, offset, size,

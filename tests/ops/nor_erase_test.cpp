@@ -6,6 +6,7 @@
 #include "base/flash_map.h"
 #include "ops/sequences.h"
 #include "platform/panels.h"
+#include "support/listening.h"
 #include "tests/ops/sequence_fixture.h"
 
 namespace {
@@ -202,14 +203,36 @@ TEST_F(NorEraseTest, SpeedFailureErasesNothingAndSendsNoSwitchOff) {
   EXPECT_EQ(handset.count(kSwitchOff), 0);
 }
 
+// A stop is no failure: the sector in hand when it came raises no pop-up and
+// is told neither erased nor failed, whether its replies had come or not.
 TEST_F(NorEraseTest, StopEndsTheEraseBetweenSectorsWithNothingMoreSent) {
-  // The stop arrives while the second sector is being erased.
-  handset.onErase = [](int number) {
-    if (number == 1) RequestStop();
-  };
-  EXPECT_EQ(EraseRange(0, 5), (DownloadResult{RESULT_STOPPED, 0}));
-  EXPECT_EQ(handset.count(kErase), 2);
-  EXPECT_EQ(handset.commands.back(), kErase);
+  for (const bool replies : {true, false}) {
+    SCOPED_TRACE(replies ? "the replies came" : "the handset was still erasing");
+    ClearStopRequest();
+    Listening<EventLog> events;
+    handset.commands.clear();
+    handset.eraseReplies.clear();
+    // The stop arrives while the second sector is being erased (the model
+    // numbers the erase commands of both runs).
+    const int second = replies ? 1 : 3;
+    handset.onErase = [second](int number) {
+      if (number == second) RequestStop();
+    };
+    if (!replies) {
+      BootstrapModel::EraseReplies late;
+      late.sendTakenInHand = false;
+      late.sendStatus = false;
+      handset.eraseReplies[second] = late;
+    }
+    EXPECT_EQ(EraseRange(0, 5), (DownloadResult{RESULT_STOPPED, 0}));
+    EXPECT_EQ(handset.count(kErase), 2);
+    EXPECT_EQ(handset.commands.back(), kErase);
+    EXPECT_TRUE(ui.popups().empty());
+    std::vector<std::pair<int32_t, SectorState>> seen;
+    for (const SectorErase& sector : events.all<SectorErase>()) seen.emplace_back(sector.sector, sector.state);
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, SectorState>>{
+                        {0, SectorState::Erasing}, {0, SectorState::Erased}, {1, SectorState::Erasing}}));
+  }
 }
 
 struct BadRange {
