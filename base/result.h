@@ -34,7 +34,34 @@ enum ResultKind : int32_t {
   // interrupted dump was read from: nothing was appended. The code holds both
   // identities (OtherFlashCode).
   RESULT_OTHER_FLASH = 102,
+  // An output of the operation could not be held by this run alone before
+  // the boot: nothing was sent and nothing appended. The code says why
+  // (OUTPUT_HELD, OUTPUT_NOT_A_FILE, OUTPUT_UNWRITABLE).
+  RESULT_OUTPUT_REFUSED = 103,
+  // A NOR dump was asked for into an output whose interrupted dump's resume
+  // record waits: it must be continued or started over explicitly. Nothing
+  // was sent.
+  RESULT_DUMP_PENDING = 104,
+  // The resume record no longer proves the output it is beside (the code
+  // says how: RECORD_*): nothing was sent and the output is as it was.
+  RESULT_RECORD_UNTRUE = 105,
+  // The all-files NAND dump was asked for with a file-system description
+  // that lists no file: there was nothing to dump, and nothing was sent.
+  RESULT_NOTHING_LISTED = 106,
 };
+
+// Codes of RESULT_OUTPUT_REFUSED.
+inline constexpr int32_t OUTPUT_HELD = 1;        // another run holds it
+inline constexpr int32_t OUTPUT_NOT_A_FILE = 2;  // a FIFO, a device, a socket or a folder
+inline constexpr int32_t OUTPUT_UNWRITABLE = 3;  // it cannot be opened for writing
+
+// Codes of RESULT_RECORD_UNTRUE.
+inline constexpr int32_t RECORD_GONE = 1;        // no record, or one that does not read
+inline constexpr int32_t RECORD_CHANGED = 2;     // another record, or the output's length changed, since it was proven
+inline constexpr int32_t RECORD_SHORTER = 3;     // the output is shorter than the record keeps
+inline constexpr int32_t RECORD_LONGER = 4;      // the output holds more than one block beyond it
+inline constexpr int32_t RECORD_NOT_KEPT = 5;    // the kept blocks' SHA-256 differs
+inline constexpr int32_t RECORD_CANNOT_CUT = 6;  // the output could not be cut back
 
 // The code of RESULT_OTHER_FLASH: the handset's manufacturer and device
 // bytes, then the record's, most significant first.

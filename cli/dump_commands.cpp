@@ -11,7 +11,9 @@
 #include "desc/tfs_description.h"
 #include "ops/dump_options.h"
 #include "ops/nor_resume.h"
+#include "ops/resume_record.h"
 #include "ops/settings_check.h"
+#include "platform/output_lock.h"
 #include "report/desc_messages.h"
 #include "report/plain_words.h"
 
@@ -22,6 +24,7 @@ struct NorRange {
   int end = DownloadContext{}.v_DumpEndSector;
   std::string output = kDefaultDumpFileName;
   bool resume = false;
+  bool restart = false;
   bool rangeGiven = false;  // --start or --end on the command line
 };
 
@@ -48,12 +51,61 @@ void ResumeNor(const NorRange& range) {
   RunOperationCommand(OperationKind::NorDump, {}, resume);
 }
 
+// A fresh dump in place of the interrupted one: once its record proves which
+// bytes are the interrupted dump's, they are cut away and the range (the
+// one given, else the record's) is dumped afresh.
+void RestartNor(const NorRange& range) {
+  NorResume restart;
+  const std::string problem = PrepareNorRestart(range.output, &restart);
+  if (!problem.empty()) {
+    RefuseArgument(problem + " To append a fresh dump after everything " + range.output + " holds, remove " +
+                   ResumeRecordPath(range.output) + ".");
+  }
+  sg_DownloadContext.v_DumpStartSector = range.rangeGiven ? range.start : restart.record.startSector;
+  sg_DownloadContext.v_DumpEndSector = range.rangeGiven ? range.end : restart.record.endSector;
+  RunOperationCommand(OperationKind::NorDump, {}, restart);
+}
+
+// What waits in the output: a fresh dump would be appended after the blocks
+// of an interrupted one, which the record beside it counts.
+std::string PendingDumpWords(const std::string& output) {
+  const std::string record = ResumeRecordPath(output);
+  ResumeRecord found;
+  std::string what = "An interrupted dump of " + output + " waits";
+  if (ReadResumeRecord(output, &found)) {
+    what += " (sectors " + std::to_string(found.startSector) + ".." + std::to_string(found.endSector) + ", " +
+            std::to_string(found.blocksWritten) + " blocks kept)";
+  }
+  return what + ": its resume record " + record +
+         " is there, and a fresh dump would be appended after its blocks. Continue it with `dump-nor --resume`, "
+         "or start over with `dump-nor --restart`, which removes the interrupted dump's blocks first. To append "
+         "a fresh dump after everything " +
+         output + " holds, remove " + record + ". Nothing was sent.";
+}
+
+// A dump that runs holds its output, and its record changes under it: no
+// resume or start over is readied against it, and the run is refused as
+// one on an output another run holds.
+bool HeldByAnotherRun(const std::string& output) {
+  OutputLock probe;
+  return probe.Hold(output) == HoldStatus::HeldElsewhere;
+}
+
 void DumpNor(const NorRange& range) {
   sg_DumpOptions.output = range.output;
+  if (HeldByAnotherRun(range.output)) {
+    RunOperationCommand(OperationKind::NorDump);
+    return;
+  }
   if (range.resume) {
     ResumeNor(range);
     return;
   }
+  if (range.restart) {
+    RestartNor(range);
+    return;
+  }
+  if (ResumeRecordPresent(range.output)) RefuseArgument(PendingDumpWords(range.output));
   sg_DownloadContext.v_DumpStartSector = range.start;
   sg_DownloadContext.v_DumpEndSector = range.end;
   RunOperationCommand(OperationKind::NorDump);
@@ -106,9 +158,14 @@ void RegisterDumpCommands(CLI::App& app) {
   nor->add_option("--output", range->output, "append to FILE instead (its resume record: FILE.resume)")
       ->check(NotEmptyValue())
       ->capture_default_str();
-  nor->add_flag("--resume", range->resume,
-                "continue the interrupted dump of the output's resume record from its first "
-                "missing block");
+  CLI::Option* resume =
+      nor->add_flag("--resume", range->resume,
+                    "continue the interrupted dump of the output's resume record from its first "
+                    "missing block");
+  nor->add_flag("--restart", range->restart,
+                "start the interrupted dump of the output's resume record over: its blocks are removed from "
+                "the output, then the range (given, or the record's) is dumped afresh")
+      ->excludes(resume);
   nor->callback([range, start, end] {
     range->rangeGiven = start->count() > 0 || end->count() > 0;
     DumpNor(*range);

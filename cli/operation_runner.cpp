@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/context.h"
 #include "base/events.h"
@@ -13,10 +14,8 @@
 #include "cli/event_stream.h"
 #include "cli/phase_timing.h"
 #include "cli/run_summary.h"
-#include "cmd/nand_file_table.h"
-#include "cmd/nand_files.h"
-#include "cmd/pc_file_name.h"
 #include "ops/dump_options.h"
+#include "ops/nor_resume.h"
 #include "platform/console.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
@@ -32,17 +31,25 @@ namespace {
 
 constexpr const char* kStoppedText =
     "Stopped at the operator's request: the port is closed and what was written is kept.";
+// An erase or a format writes no file: what the stop leaves is told by the plain words.
+constexpr const char* kStoppedDestroyingText = "Stopped at the operator's request: the port is closed.";
 
 int ExitStatusOf(const DownloadResult& result) {
   if (result.kind == RESULT_OK && result.code == 0) return kExitOk;
   if (result.kind == RESULT_STOPPED) return StopSignal() > 0 ? 128 + StopSignal() : kExitStopped;
+  // A dump that waits for --resume or --restart, or a resume that no longer
+  // holds, is refused like the arguments that would have made them.
+  if (result.kind == RESULT_DUMP_PENDING || result.kind == RESULT_RECORD_UNTRUE) return kExitUsage;
   return kExitFailed;
 }
 
 // The operator's text; results that show no panel get a plain description.
-std::string MessageOf(const DownloadResult& result) {
+std::string MessageOf(const DownloadResult& result, OperationKind what) {
   if (result.kind == RESULT_OK && result.code == 0) return "";
-  if (result.kind == RESULT_STOPPED) return kStoppedText;
+  if (result.kind == RESULT_STOPPED) {
+    const bool destroys = what == OperationKind::NorErase || what == OperationKind::NandFormat;
+    return destroys ? kStoppedDestroyingText : kStoppedText;
+  }
   std::string text = ResultMessage(result.kind, result.code);
   if (text.empty()) {
     text = "The operation ended with result kind " + std::to_string(result.kind) + ", code " +
@@ -68,21 +75,10 @@ uint64_t FileBytes(const std::string& path) {
 }
 
 // The PC file an operation writes, by its bare name, or empty.
-std::string OutputFileOf(OperationKind what, const DownloadContext& context) {
-  switch (what) {
-    case OperationKind::NorDump:
-      return sg_DumpOptions.output;
-    case OperationKind::NandFile:
-      return DUMPFileNumber[static_cast<size_t>(context.v_NandFileIndex)];
-    case OperationKind::NandPathFile: {
-      std::string name;
-      return PcFileNameFromPath(context.v_NandPath, context.v_NandPathLength, name) ? name : std::string();
-    }
-    case OperationKind::NandAllFiles:
-      return kAllFilesPcName;
-    default:
-      return "";
-  }
+std::string OutputFileOf(OperationKind what, const DownloadContext& context,
+                         const std::optional<NorResume>& resume) {
+  const std::vector<std::string> outputs = OperationOutputs(what, context, resume);
+  return outputs.empty() ? std::string() : outputs.front();
 }
 
 // Without a terminal the bar stays away, but the switch-on prompt still
@@ -94,10 +90,10 @@ class PromptLines : public OperationObserver {
   }
 };
 
-void PlanSummary(OperationKind what, const DownloadContext& context, const std::string& folder,
-                 RunSummary& summary, RunFacts& facts) {
+void PlanSummary(OperationKind what, const DownloadContext& context, const std::optional<NorResume>& resume,
+                 const std::string& folder, RunSummary& summary, RunFacts& facts) {
   summary.what = what;
-  const std::string output = OutputFileOf(what, context);
+  const std::string output = OutputFileOf(what, context, resume);
   if (!output.empty()) summary.file = (std::filesystem::path(folder) / output).string();
   summary.appends = what == OperationKind::NorDump || what == OperationKind::NandAllFiles;
   if (what == OperationKind::NorDump) {
@@ -115,10 +111,11 @@ void PlanSummary(OperationKind what, const DownloadContext& context, const std::
   facts.norDump = what == OperationKind::NorDump;
   facts.rangeOffset = SectorOffset(context.v_DumpStartSector);
   if (what == OperationKind::NandFile) facts.nandIndex = context.v_NandFileIndex;
+  if (what == OperationKind::NorErase) facts.firstSector = context.v_EraseStartSector;
 }
 
-// What the run wrote: the growth of a file that is appended to, the whole
-// of one that is replaced, the range of an erase that ended well.
+// What the run wrote: the growth of the file it appends to (every dump
+// appends), the range of an erase that ended well.
 uint64_t BytesOfRun(const RunSummary& summary, const DownloadResult& result, uint64_t before) {
   if (summary.what == OperationKind::NorErase) {
     if (result.kind != RESULT_OK) return 0;
@@ -126,15 +123,28 @@ uint64_t BytesOfRun(const RunSummary& summary, const DownloadResult& result, uin
   }
   if (summary.file.empty()) return 0;
   const uint64_t after = FileBytes(summary.file);
-  if (summary.appends) return after > before ? after - before : 0;
-  return result.kind == RESULT_OK ? after : 0;
+  return after > before ? after - before : 0;
+}
+
+// What a continued or restarted dump does to the output before the boot.
+std::string ResumeWords(const NorResume& resume) {
+  if (resume.startOver) {
+    return "Starting over: the " + std::to_string(BytesStartingOverRemoves(resume)) +
+           " bytes of the interrupted dump were removed from " + resume.output + ".";
+  }
+  const uint64_t cut = resume.outputBytes - resume.record.keptBytes();
+  std::string words = "Continuing the interrupted dump of sectors " + std::to_string(resume.record.startSector) +
+                      ".." + std::to_string(resume.record.endSector) + " at its block " +
+                      std::to_string(resume.record.blocksWritten + 1) + ".";
+  if (cut > 0) words += " The " + std::to_string(cut) + " bytes after its last recorded block were cut off.";
+  return words;
 }
 
 // Prints the result and ends the run with its exit status.
 void Report(const DownloadResult& result, const RunSummary& summary, const RunFacts& facts,
             EventStream* events) {
   const CliOptions& options = GlobalCliOptions();
-  const std::string message = MessageOf(result);
+  const std::string message = MessageOf(result, summary.what);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   const std::string plain = PlainWords(result, facts);
   if (!plain.empty()) std::fprintf(stderr, "%s\n", plain.c_str());
@@ -190,8 +200,10 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
 
   RunSummary summary;
   RunFacts facts;
-  PlanSummary(what, context, CurrentFolder(), summary, facts);
-  const uint64_t before = summary.file.empty() ? 0 : FileBytes(summary.file);
+  PlanSummary(what, context, resume, CurrentFolder(), summary, facts);
+  uint64_t before = summary.file.empty() ? 0 : FileBytes(summary.file);
+  // What this run writes starts where the output is cut back to.
+  if (resume) before = resume->startOver ? resume->record.outputBytesAtStart : resume->record.keptBytes();
   const auto start = std::chrono::steady_clock::now();
 
   const bool terminal = ConsoleIsTerminal(kConsoleErrorFd);
@@ -213,8 +225,14 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   if (beforeBoot) beforeBoot();
 
   OperationHooks hooks;
-  hooks.beforeBoot = [] { MarkBootStart(); };
+  // The output is this run's and cut back by now.
+  hooks.beforeBoot = [&resume, &options] {
+    if (resume && !options.quiet) std::fprintf(stderr, "%s\n", ResumeWords(*resume).c_str());
+    MarkBootStart();
+  };
   hooks.afterBoot = [](const DownloadResult&) { MarkBootEnd(); };
+  const int port = context.v_ComPort;
+  hooks.beforeStop = [&facts, port](const DownloadResult&) { facts.lineLost = ComPortFailed(port); };
   const DownloadResult result = RunOperation(what, hooks, resume);
   face.Finish();
   InstallOperationObserver(nullptr);

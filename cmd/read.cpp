@@ -42,10 +42,22 @@ int32_t dwl11_61ReadNAND(uint32_t length, uint8_t* buffer, int32_t port) {
   return complete && received == byteSum(buffer, length) ? 1 : CMD_CHECKSUM;
 }
 
-int32_t dwl11_6ReadCommand(uint32_t address, uint32_t length, uint8_t* buffer, int32_t port) {
-  if (!SendCommand(port, kCmdRead)) return CMD_BAD_READ_ACK;
+int32_t StartReadCommand(uint32_t address, uint32_t length, int32_t port, uint8_t* answer) {
+  if (!SendCommand(port, kCmdRead, kAck, answer)) return CMD_BAD_READ_ACK;
   SendWord(port, length);
   SendWord(port, address);
-  if (ReadReplyByte(port) != kReadParamsAck) return CMD_BAD_READ_PARAMS;
+  return 1;
+}
+
+int32_t FinishReadCommand(uint32_t length, uint8_t* buffer, int32_t port, uint8_t* answer) {
+  const uint8_t accepted = ReadReplyByte(port);
+  if (answer != nullptr) *answer = accepted;
+  if (accepted != kReadParamsAck) return CMD_BAD_READ_PARAMS;
   return dwl11_61ReadNAND(length, buffer, port);
+}
+
+int32_t dwl11_6ReadCommand(uint32_t address, uint32_t length, uint8_t* buffer, int32_t port) {
+  const int32_t started = StartReadCommand(address, length, port);
+  if (started != 1) return started;
+  return FinishReadCommand(length, buffer, port);
 }

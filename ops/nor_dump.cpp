@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/events.h"
+#include "base/sha256.h"
 #include "cmd/link_control.h"
 #include "cmd/read.h"
 #include "cmd/transfer_buffer.h"
@@ -91,16 +92,28 @@ DownloadResult dump_flash(DownloadContext context, const std::optional<NorResume
   const std::string& output = resume ? resume->output : sg_DumpOptions.output;
   ResumeRecord record = resume ? resume->record : OpeningRecord(context, output);
   if (record.blocksWritten > count) return {RESULT_REFUSED, 0};
-  // The record is a help for a later resume; a dump goes on without it.
-  WriteResumeRecord(output, record);
+  // The hash goes on from the blocks the record keeps, which must be the ones it proves.
+  Sha256 kept;
+  if (resume && (!HashKeptBlocks(output, record, &kept) || Sha256Of(kept) != record.keptSha256)) {
+    return {RESULT_REFUSED, 0};
+  }
+  const int32_t port = context.v_ComPort;
   uint8_t* buffer = TransferBuffer();
   const uint64_t total = static_cast<uint64_t>(count) * kBlockBytes;
+  auto addressOf = [firstOffset](uint32_t block) { return kFlashBase + firstOffset + block * kBlockBytes; };
+
+  uint8_t answer = 0;
+  int32_t started = record.blocksWritten < count && !StopRequested()
+                        ? StartReadCommand(addressOf(record.blocksWritten), kBlockBytes, port, &answer)
+                        : STATUS_OK;
+  // The record is a help for a later resume; a dump goes on without it.
+  if (!resume) WriteResumeRecord(output, record);
 
   for (uint32_t i = record.blocksWritten; i < count; ++i) {
-    const uint32_t address = kFlashBase + firstOffset + i * kBlockBytes;
-    // Ctrl-C ends the dump between blocks; what was written stays.
+    const uint32_t address = addressOf(i);
+    // Ctrl-C ends the dump between blocks; what was written stays, its record true.
     if (StopRequested()) return {RESULT_STOPPED, 0};
-    const int32_t status = ReadBlockWithRetries(address, buffer, context.v_ComPort, sg_DumpOptions.retries);
+    const int32_t status = FinishBlockWithRetries(address, started, answer, buffer, port, sg_DumpOptions.retries);
     // A stop request also ends the serial waits, which fails the block in
     // progress: that is the stop, not a fault of the handset.
     if (status != STATUS_OK && StopRequested()) return {RESULT_STOPPED, 0};
@@ -111,10 +124,18 @@ DownloadResult dump_flash(DownloadContext context, const std::optional<NorResume
     if (!AppendWhole(output.c_str(), buffer, kBlockBytes)) {
       return {RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED};
     }
+    Sha256Add(kept, buffer, kBlockBytes);
+    // The line carries the next block while this one is made durable: the
+    // output is synced before the record that counts the block replaces the
+    // one before, so the output runs at most one block ahead of its record.
+    if (i + 1 < count && !StopRequested()) {
+      started = StartReadCommand(addressOf(i + 1), kBlockBytes, port, &answer);
+    }
+    SyncFileData(output.c_str());
     record.blocksWritten = i + 1;
+    record.keptSha256 = Sha256Of(kept);
     WriteResumeRecord(output, record);
-    Announce(BlockRead{address - kFlashBase, kBlockBytes, static_cast<uint64_t>(i + 1) * kBlockBytes,
-                       total});
+    Announce(BlockRead{address - kFlashBase, kBlockBytes, static_cast<uint64_t>(i + 1) * kBlockBytes, total});
   }
   RemoveResumeRecord(output);
   return {};

@@ -5,20 +5,24 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
+#include "platform/durable_file.h"
 #include "platform/files.h"
 
 namespace {
 
 constexpr const char* kRecordSuffix = ".resume";
-constexpr const char* kTemporarySuffix = ".new";
 
 constexpr const char* kStartKey = "start_sector";
 constexpr const char* kEndKey = "end_sector";
 constexpr const char* kAtStartKey = "output_bytes_at_start";
 constexpr const char* kBlocksKey = "blocks_written";
 constexpr const char* kFlashIdKey = "flash_id";
-constexpr int kKeyCount = 5;
+constexpr const char* kKeptHashKey = "kept_sha256";
+constexpr int kKeyCount = 6;
+// The kept blocks are read back in pieces of this size.
+constexpr size_t kHashChunkBytes = 1 << 16;
 // A record is a few short lines; anything longer is not one.
 constexpr std::streamsize kMostRecordBytes = 4096;
 
@@ -62,7 +66,8 @@ std::string ResumeRecordText(const ResumeRecord& record) {
        << kEndKey << '=' << record.endSector << '\n'
        << kAtStartKey << '=' << record.outputBytesAtStart << '\n'
        << kBlocksKey << '=' << record.blocksWritten << '\n'
-       << kFlashIdKey << '=' << flashId << '\n';
+       << kFlashIdKey << '=' << flashId << '\n'
+       << kKeptHashKey << '=' << Sha256Hex(record.keptSha256) << '\n';
   return text.str();
 }
 
@@ -102,6 +107,9 @@ bool ParseResumeRecord(const std::string& text, ResumeRecord* record) {
       ok = value.size() == 5 && value[2] == ':' &&
            parseHexByte(value.substr(0, 2), &parsed.manufacturerId) &&
            parseHexByte(value.substr(3, 2), &parsed.deviceId);
+    } else if (key == kKeptHashKey) {
+      which = 5;
+      ok = ParseSha256Hex(value, &parsed.keptSha256);
     }
     if (!ok || keys[which]) return false;
     keys[which] = true;
@@ -112,7 +120,15 @@ bool ParseResumeRecord(const std::string& text, ResumeRecord* record) {
   return true;
 }
 
+bool ResumeRecordPresent(const std::string& output) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(ResumeRecordPath(output), error));
+}
+
 bool ReadResumeRecord(const std::string& output, ResumeRecord* record) {
+  const std::string path = ResumeRecordPath(output);
+  // Opening a FIFO for reading would wait for a writer.
+  if (NotARegularFile(path.c_str()) != nullptr) return false;
   std::ifstream in(ResumeRecordPath(output), std::ios::binary);
   if (!in) return false;
   std::string text(static_cast<size_t>(kMostRecordBytes) + 1, '\0');
@@ -124,24 +140,26 @@ bool ReadResumeRecord(const std::string& output, ResumeRecord* record) {
 }
 
 bool WriteResumeRecord(const std::string& output, const ResumeRecord& record) {
-  const std::string path = ResumeRecordPath(output);
-  const std::string fresh = path + kTemporarySuffix;
-  {
-    std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-    out << ResumeRecordText(record);
-    out.flush();
-    if (!out) return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(fresh, path, error);
-  if (!error) return true;
-  std::filesystem::remove(fresh, error);
-  return false;
+  return ReplaceFileDurably(ResumeRecordPath(output), ResumeRecordText(record));
 }
 
-void RemoveResumeRecord(const std::string& output) {
-  std::error_code ignored;
-  std::filesystem::remove(ResumeRecordPath(output), ignored);
+void RemoveResumeRecord(const std::string& output) { RemoveFileDurably(ResumeRecordPath(output)); }
+
+bool HashKeptBlocks(const std::string& output, const ResumeRecord& record, Sha256* kept) {
+  uint64_t length = 0;
+  if (!FileLength(output.c_str(), &length) || length < record.keptBytes()) return false;
+  std::ifstream in(output, std::ios::binary);
+  if (!in.seekg(static_cast<std::streamoff>(record.outputBytesAtStart))) return false;
+  Sha256 hash;
+  std::vector<char> chunk(kHashChunkBytes);
+  for (uint64_t left = record.keptBytes() - record.outputBytesAtStart; left > 0;) {
+    const size_t take = left < chunk.size() ? static_cast<size_t>(left) : chunk.size();
+    if (!in.read(chunk.data(), static_cast<std::streamsize>(take))) return false;
+    Sha256Add(hash, chunk.data(), take);
+    left -= take;
+  }
+  *kept = hash;
+  return true;
 }
 
 bool NorResumeHolds(const NorResume& resume) {

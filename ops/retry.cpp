@@ -28,13 +28,16 @@ void AwaitQuietLine(int32_t port) {
   SetComTime(port, kCommandTimeoutSeconds);
 }
 
-bool WorthRetrying(int32_t status, int32_t port) {
-  return status == CMD_CHECKSUM && !ComPortFailed(port) && !StopRequested();
+bool WorthRetrying(int32_t status, int32_t port, uint8_t answer) {
+  const bool worth = status == CMD_CHECKSUM ||
+                     ((status == CMD_BAD_READ_ACK || status == CMD_BAD_READ_PARAMS) && answer != kTimeoutByte);
+  return worth && !ComPortFailed(port) && !StopRequested();
 }
 
-int32_t ReadBlockWithRetries(uint32_t address, uint8_t* buffer, int32_t port, int32_t retries) {
-  int32_t status = dwl11_6ReadCommand(address, kBlockBytes, buffer, port);
-  for (int32_t retry = 1; retry <= retries && WorthRetrying(status, port); ++retry) {
+int32_t FinishBlockWithRetries(uint32_t address, int32_t started, uint8_t answer, uint8_t* buffer,
+                               int32_t port, int32_t retries) {
+  int32_t status = started == 1 ? FinishReadCommand(kBlockBytes, buffer, port, &answer) : started;
+  for (int32_t retry = 1; retry <= retries && WorthRetrying(status, port, answer); ++retry) {
     RetryAttempt attempt;
     attempt.unit = RetryAttempt::Unit::Block;
     attempt.offset = address - kFlashBase;
@@ -43,7 +46,8 @@ int32_t ReadBlockWithRetries(uint32_t address, uint8_t* buffer, int32_t port, in
     attempt.tries = retries + 1;
     Announce(attempt);
     AwaitQuietLine(port);
-    status = dwl11_6ReadCommand(address, kBlockBytes, buffer, port);
+    status = StartReadCommand(address, kBlockBytes, port, &answer);
+    if (status == 1) status = FinishReadCommand(kBlockBytes, buffer, port, &answer);
   }
   return status;
 }

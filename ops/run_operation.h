@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/context.h"
 #include "ops/resume_record.h"
@@ -36,6 +37,12 @@ const char* OperationProblem(OperationKind what, const DownloadContext& context)
 // never end), or it is empty. A missing file is the boot's to report.
 std::string BootstrapProblem();
 
+// The PC files `what` appends to, as `context` and `resume` set it (the
+// NOR dump's output, the NAND file, "TFS_Files.txt"); none for the erase and
+// the format. Relative names are the work folder's.
+std::vector<std::string> OperationOutputs(OperationKind what, const DownloadContext& context,
+                                          const std::optional<NorResume>& resume = std::nullopt);
+
 // Where a front end wraps its own steps around the run.
 struct OperationHooks {
   // Before the port opens (the window locks its panels and asks for the handset).
@@ -61,9 +68,18 @@ DownloadResult RunSequence(OperationKind what, DownloadContext context,
 // refuse, as the window expects). An operation that failed after a stop
 // request gives {RESULT_STOPPED, 0}. The all-files dump sends the
 // description loaded last: the caller loads "tfs.cfg" first and reports a
-// failed load its own way.
-// A NOR dump given `resume` (made by PrepareNorResume) continues that
-// interrupted dump; a resume that no longer holds, or is for another
-// operation or range, gives {RESULT_REFUSED, 0} before the port opens.
+// failed load its own way; a description that lists no file gives
+// {RESULT_NOTHING_LISTED, 0} before the port opens.
+// Every output of OperationOutputs is held by this run alone from before
+// the boot to the end (an empty file the run created is removed then); one
+// that cannot be gives {RESULT_OUTPUT_REFUSED, OUTPUT_*} with nothing sent.
+// A NOR dump into an output whose resume record waits gives
+// {RESULT_DUMP_PENDING, 0}, unless it is handed `resume` (made by
+// PrepareNorResume or PrepareNorRestart): the run proves the record again
+// once it holds the output, cuts the output back and continues the
+// interrupted dump, or starts the context's range afresh in its place. A
+// record that no longer proves its output gives {RESULT_RECORD_UNTRUE,
+// RECORD_*}, one for another operation or range {RESULT_REFUSED, 0}, both
+// before the port opens with the output as it was.
 DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks = {},
                             const std::optional<NorResume>& resume = std::nullopt);

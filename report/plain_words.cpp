@@ -15,7 +15,9 @@
 #include "desc/tfs_description.h"
 #include "link/boot.h"
 #include "link/spm_file.h"
+#include "ops/resume_record.h"
 #include "ops/run_operation.h"
+#include "platform/files.h"
 #include "platform/serial.h"
 
 namespace {
@@ -178,19 +180,71 @@ int32_t SectorAt(uint32_t offset) {
   return 0;
 }
 
+// The codes by which the link set-up fails: the GPIO set-up, the speed
+// change and its confirmation, the PMU set-up.
+const char* SetUpStep(int32_t code) {
+  switch (code) {
+    case CMD_BAD_ACK:
+      return "the handset did not accept a set-up command (GPIO, speed change or PMU)";
+    case CMD_BAD_SPEED_ACK:
+    case CMD_BAD_SPEED_CHECKSUM:
+      return "the handset did not accept the speed change";
+    case CMD_SPEED_CONTROL:
+      return "the handset did not answer at the new speed";
+    case CMD_BAD_PMU_ACK:
+      return "the PMU set-up was not completed";
+    case CMD_BAD_GPIO_ACK:
+      return "the GPIO set-up was not completed";
+    default:
+      return nullptr;
+  }
+}
+
+std::string SetUpWords(const char* step, const RunFacts& facts) {
+  const std::string nothing = facts.norDump || !facts.outputFile.empty() ? "nothing was read" : "nothing was done";
+  return std::string("The link set-up failed after the boot: ") + step + "; " + nothing +
+         ". Check the cable; at a speed index above 2 the serial adapter must support the non-standard rate, so "
+         "try a lower speed.";
+}
+
+std::string OutputName(const RunFacts& facts) {
+  return facts.outputFile.empty() ? std::string("the output file") : facts.outputFile;
+}
+
+// Everything was done when only the switch-off failed: a failed step before
+// it ends an operation without the switch-off.
+std::string SwitchOffWords(const RunFacts& facts) {
+  const std::string off = "only the switch-off was not acknowledged, so switch the handset off by hand.";
+  if (facts.norDump) {
+    return Format("All %" PRIu64 " bytes of the range reached %s: the dump is complete and kept; ", facts.bytesWritten,
+                  OutputName(facts).c_str()) +
+           off;
+  }
+  if (!facts.outputFile.empty()) return "Everything the handset sent reached " + facts.outputFile + " whole; " + off;
+  return "The operation's work was done; " + off;
+}
+
+std::string LineLostWords(const RunFacts& facts) {
+  return "The line to the handset dropped: " + facts.device +
+         " went away (a cable or adapter pulled out, or the handset lost power).";
+}
+
 std::string BlockWords(int32_t kind, int32_t code, const RunFacts& facts) {
   const uint32_t offset = facts.blockWritten ? facts.lastBlockOffset + facts.blockBytes : facts.rangeOffset;
-  const char* what = "did not come";
+  const char* what = "did not come whole";
   if (kind == RESULT_COMMAND_ERROR && code == CMD_CHECKSUM) what = "failed its checksum";
   if (kind == RESULT_BAD_CHECKSUM) what = "failed its checksum";
   if (kind == RESULT_COMMAND_ERROR && (code == CMD_BAD_READ_ACK || code == CMD_BAD_READ_PARAMS)) {
-    what = "was refused by the handset";
+    what = "was not accepted by the handset (its answer was wrong or did not come)";
   }
-  const std::string file = facts.outputFile.empty() ? std::string("the dump file") : facts.outputFile;
+  if (facts.lineLost) what = "was not read: the line to the handset dropped";
+  const std::string file = OutputName(facts);
+  // The resume record stays true: the dump goes on from this block, where a
+  // fresh dump into the same file would be refused.
   return Format("The block at flash offset 0x%06X (address 0x%08X, sector %d) %s; the %" PRIu64
-                " bytes before it are kept in %s. Check the cable and dump again from sector %d.",
-                offset, kFlashBase + offset, SectorAt(offset), what, facts.bytesWritten, file.c_str(),
-                SectorAt(offset));
+                " bytes before it are kept in %s. Check the cable, then continue the dump: it resumes at this "
+                "block.",
+                offset, kFlashBase + offset, SectorAt(offset), what, facts.bytesWritten, file.c_str());
 }
 
 std::string NandName(const RunFacts& facts) {
@@ -236,6 +290,7 @@ void RunFactsRecorder::onEvent(const OperationEvent& event) {
   } else if (const auto* sector = std::get_if<SectorErase>(&event)) {
     facts_.sector = sector->sector;
     facts_.sectorOffset = sector->offset;
+    facts_.sectorEnded = sector->state != SectorState::Erasing;
     if (sector->state == SectorState::Failed && facts_.failedSector < 0) {
       facts_.failedSector = sector->sector;
       facts_.failedOffset = sector->offset;
@@ -243,9 +298,82 @@ void RunFactsRecorder::onEvent(const OperationEvent& event) {
   }
 }
 
+namespace {
+
+std::string OutputRefusedWords(int32_t code, const RunFacts& facts) {
+  const std::string path = InFolder(FolderOf(facts), OutputName(facts));
+  switch (code) {
+    case OUTPUT_HELD:
+      return path +
+             " is being written by another dumper (another dumper-cli or the window): nothing of this run "
+             "went into it. Wait until that run has ended, or write to another file or folder.";
+    case OUTPUT_NOT_A_FILE: {
+      const char* kind = NotARegularFile(path.c_str());
+      return path + " is " + (kind != nullptr ? kind : "not a regular file") +
+             ": the tool appends only to regular files, and makes no record beside anything else. Name a "
+             "file instead.";
+    }
+    default:
+      return path + " cannot be opened for writing: check that its folder exists and that this user may write there.";
+  }
+}
+
+std::string PendingWords(const RunFacts& facts) {
+  const std::string output = OutputName(facts);
+  const std::string record = ResumeRecordPath(output);
+  return "The resume record " + record + " says that an interrupted dump's blocks are at the end of " + output +
+         ": continue that dump, or start it over (which removes those blocks first). To append a fresh dump "
+         "after everything " + output + " holds instead, remove " + record + ".";
+}
+
+std::string EraseStoppedWords(const RunFacts& facts) {
+  if (facts.sector < 0) return "The erase was stopped before its first sector: nothing was erased.";
+  std::string before = "no sector was erased before it";
+  if (facts.firstSector >= 0 && facts.sector > facts.firstSector) {
+    before = Format("sectors %d to %d before it are erased", facts.firstSector, facts.sector - 1);
+  }
+  if (facts.failedSector >= 0 && facts.failedSector < facts.sector) {
+    before += Format(" (but for sector %d, which did not erase)", facts.failedSector);
+  }
+  if (!facts.sectorEnded) {
+    return Format("The erase was stopped at sector %d (flash offset 0x%06X, address 0x%08X), which may be partly "
+                  "erased; %s.",
+                  facts.sector, facts.sectorOffset, kFlashBase + facts.sectorOffset, before.c_str());
+  }
+  const bool several = facts.firstSector >= 0 && facts.sector > facts.firstSector;
+  const std::string through = several ? Format("sectors %d to %d are erased", facts.firstSector, facts.sector)
+                                      : Format("sector %d is erased", facts.sector);
+  const std::string failed =
+      facts.failedSector >= 0 ? Format(" (but for sector %d, which did not erase)", facts.failedSector) : "";
+  return "The erase was stopped after sector " + std::to_string(facts.sector) + ": " + through + failed +
+         "; the sectors after it are as they were.";
+}
+
+}  // namespace
+
 std::string PlainWords(const DownloadResult& result, const RunFacts& facts) {
   const int32_t kind = result.kind;
   const int32_t code = result.code;
+  switch (kind) {
+    case RESULT_OUTPUT_REFUSED:
+      return OutputRefusedWords(code, facts);
+    case RESULT_DUMP_PENDING:
+      return PendingWords(facts);
+    case RESULT_RECORD_UNTRUE:
+      return ResumeRecordPath(OutputName(facts)) + " or " + OutputName(facts) +
+             " changed after the resume was readied, so nothing was changed: look at both before trying again.";
+    case RESULT_NOTHING_LISTED:
+      return InFolder(FolderOf(facts), kTfsDescriptionFileName) +
+             " lists no file (no FILE_NAME line): write the handset files to dump into it.";
+    case RESULT_STOPPED:
+      return facts.sector >= 0 || facts.firstSector >= 0 ? EraseStoppedWords(facts) : "";
+    default:
+      break;
+  }
+  if (kind == RESULT_COMMAND_ERROR && code == CMD_SWITCH_OFF) return SwitchOffWords(facts);
+  if (kind == RESULT_COMMAND_ERROR) {
+    if (const char* step = SetUpStep(code)) return SetUpWords(step, facts);
+  }
   if (kind == RESULT_LIB_PC_ERROR) {
     if (code < 0) return DeviceWords(code, facts.device);
     if (code == LIBPC_SPM_NOT_FOUND || code == LIBPC_SPM_TOO_LONG) return SpmWords(code, facts);
@@ -264,6 +392,7 @@ std::string PlainWords(const DownloadResult& result, const RunFacts& facts) {
            ": if the handset is not on that line, find its port with `dumper-cli ports`.";
   }
   const bool nandCode = kind == RESULT_COMMAND_ERROR && IsNandFileCode(code);
+  if (facts.lineLost && kind == RESULT_COMMAND_ERROR && !facts.norDump) return LineLostWords(facts);
   if (nandCode && !facts.nandFile.empty()) return NandWords(code, facts);
   if (facts.norDump && (kind == RESULT_COMMAND_ERROR || kind == RESULT_BAD_CHECKSUM ||
                         kind == RESULT_DOWNLOAD_TIMEOUT)) {

@@ -28,15 +28,22 @@ struct RunFacts {
   int32_t nandIndex = -1;     // its place in the fixed NAND file table, or -1
   int32_t nandPosition = -1;  // its place in the all-files list, or -1
   int32_t nandCount = 0;
-  // The NOR erase: the sector it was at, and the first that failed.
+  // The NOR erase: its first sector, the sector it was at (and whether that
+  // one's erase had ended), and the first that failed.
+  int32_t firstSector = -1;
   int32_t sector = -1;
   uint32_t sectorOffset = 0;
+  bool sectorEnded = false;
   int32_t failedSector = -1;
   uint32_t failedOffset = 0;
+  // The line to the handset was gone when the operation ended (a device
+  // that vanished), as the front end found it before closing the port.
+  bool lineLost = false;
 };
 
 // Keeps RunFacts up to date from the operation events; the front end fills
-// in the rest (device, folder, files, table index) before the run.
+// in the rest (device, folder, files, table index, first sector) before the
+// run, and whether the line was lost before the port is closed.
 class RunFactsRecorder : public OperationObserver {
  public:
   explicit RunFactsRecorder(RunFacts& facts) : facts_(facts) {}
@@ -47,7 +54,7 @@ class RunFactsRecorder : public OperationObserver {
 };
 
 // The second line for `result`, or empty when the operator's text says all
-// there is (a success, a stop).
+// there is (a success, a stop of a dump).
 std::string PlainWords(const DownloadResult& result, const RunFacts& facts);
 
 // The second line for a description file that did not load with `code`

@@ -91,6 +91,20 @@ constexpr CodeText kFixedKindTexts[] = {
     {RESULT_DOWNLOAD_TIMEOUT, "Timeout during the download"},
 };
 
+// Runs refused before the boot: an output the run could not hold, the dump
+// pending in it, a record that no longer proves it, nothing to dump.
+constexpr CodeText kOutputRefusedTexts[] = {
+    {OUTPUT_HELD, "The output file is in use by another dumper: nothing was sent."},
+    {OUTPUT_NOT_A_FILE, "The output is not a regular file: nothing was sent."},
+    {OUTPUT_UNWRITABLE, "The output file cannot be written: nothing was sent."},
+};
+constexpr const char* kDumpPendingText =
+    "An interrupted dump of this output waits to be continued or started over: nothing was sent.";
+constexpr const char* kRecordUntrueText =
+    "The resume record no longer matches its output: nothing was sent, and the output is as it was.";
+constexpr const char* kNothingListedText =
+    "The file-system description lists no file: there is nothing to dump, and nothing was sent.";
+
 template <size_t N>
 const char* lookup(const CodeText (&table)[N], int32_t code) {
   for (const CodeText& row : table) {
@@ -134,6 +148,16 @@ std::string ResultMessage(int32_t kind, int32_t code) {
     }
     case RESULT_OTHER_FLASH:
       return otherFlashText(code);
+    case RESULT_OUTPUT_REFUSED: {
+      const char* text = lookup(kOutputRefusedTexts, code);
+      return text != nullptr ? text : kOutputRefusedTexts[0].text;
+    }
+    case RESULT_DUMP_PENDING:
+      return kDumpPendingText;
+    case RESULT_RECORD_UNTRUE:
+      return kRecordUntrueText;
+    case RESULT_NOTHING_LISTED:
+      return kNothingListedText;
     case RESULT_COMMAND_ERROR: {
       const char* text = lookup(kCommandTexts, code);
       return text != nullptr ? text : kCommandDefaultText;

@@ -166,7 +166,9 @@ TEST_F(ActionTest, NandPathIsStoredWithItsLengthBeforeTheBoot) {
   EXPECT_TRUE(shown(v_PanelTimeout));
 }
 
-TEST_F(ActionTest, MissingTfsCfgIsShownAndTheAllFilesDumpStillBoots) {
+// Without tfs.cfg there is no file to dump: the handset is not booted for
+// a dump that could only end well with nothing written.
+TEST_F(ActionTest, MissingTfsCfgIsShownAndNothingIsSent) {
   port.silence();
   press(dumper, MAIN_DUMP_NAND_ALL);
 
@@ -174,14 +176,12 @@ TEST_F(ActionTest, MissingTfsCfgIsShownAndTheAllFilesDumpStillBoots) {
   EXPECT_EQ(shownText(v_PanelTFSFileErr, ERR_MESSAGE),
             "TFS DESCRIPTION : The file tfs.cfg not found");
   EXPECT_NE(shownText(v_PanelTFSFileErr, RESULT_DETAILS).find("tfs.cfg"), std::string::npos);
-  EXPECT_EQ(opens(), 1);
-  ASSERT_TRUE(shown(v_PanelTimeout));
+  EXPECT_EQ(opens(), 0);
+  EXPECT_FALSE(shown(v_PanelTimeout));
 
-  // Its own OK closes it alone; the dump's result panel stays.
   const int tfsPanel = v_PanelTFSFileErr;
   press(tfsPanel, PANEL_OK);
   EXPECT_FALSE(ui->isPanelLoaded(tfsPanel));
-  EXPECT_TRUE(shown(v_PanelTimeout));
 }
 
 TEST_F(ActionTest, ProgressIsClearedBeforeANorDumpOnly) {

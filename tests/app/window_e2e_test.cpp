@@ -62,6 +62,7 @@ class WindowEndToEnd : public WindowTest {
   // what it appended to dump.txt.
   Bytes DumpThroughThePanel(int start, int end) {
     std::filesystem::remove("dump.txt");
+    std::filesystem::remove("dump.txt.resume");
     // In the order that never puts the start after the end on the way.
     if (start <= sg_DownloadContext.v_DumpEndSector) {
       enter(dumper, MAIN_START_SECTOR, start);

@@ -104,7 +104,7 @@ std::vector<OperationCase> OperationCases() {
        "block at 0x02004000: checksum error, reading it again (try 3 of 3)\n"
        "COMMAND : Checksum error during the read command \n"
        "The block at flash offset 0x004000 (address 0x02004000, sector 0) failed its checksum; the 16384 bytes "
-       "before it are kept in dump.txt. Check the cable and dump again from sector 0.\n",
+       "before it are kept in dump.txt. Check the cable, then continue the dump: it resumes at this block.\n",
        "dump.txt", Slice(0, 2 * 8192)},
       {"a failed sector erase raises its run's pop-up and the erase goes on", {"--erase-status", "0:F5"},
        {"--json", "erase-nor", "--start", "0", "--end", "127"}, 1,

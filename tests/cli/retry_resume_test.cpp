@@ -18,6 +18,7 @@
 
 #include "base/flash_map.h"
 #include "base/result.h"
+#include "base/sha256.h"
 #include "ops/resume_record.h"
 #include "report/result_messages.h"
 #include "support/handset_sim.h"
@@ -78,6 +79,14 @@ class DumpOnTheBench : public ::testing::Test {
     EXPECT_TRUE(ReadResumeRecord(output, &record));
     return record;
   }
+  // The record of a dump of sectors start..end of the default image, with
+  // its first `blocks` blocks kept after `atStart` bytes.
+  static ResumeRecord Proven(int32_t start, int32_t end, uint64_t atStart, uint32_t blocks) {
+    ResumeRecord record{start, end, atStart, blocks, 0x89, 0x18};
+    const Bytes kept = Slice(SectorOffset(start), blocks * kBlock);
+    record.keptSha256 = Sha256Of(kept.data(), kept.size());
+    return record;
+  }
   // Waits until the dump has written `bytes`; false when it never did.
   static bool AwaitDumped(long bytes) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -109,10 +118,10 @@ TEST_F(DumpOnTheBench, ABlockBadAtEveryTryEndsTheDumpAfterTheLastTry) {
             "block at 0x02004000: checksum error, reading it again (try 2 of 2)\n"
             "COMMAND : Checksum error during the read command \n"
             "The block at flash offset 0x004000 (address 0x02004000, sector 0) failed its checksum; the 16384 "
-            "bytes before it are kept in dump.txt. Check the cable and dump again from sector 0.\n");
+            "bytes before it are kept in dump.txt. Check the cable, then continue the dump: it resumes at this block.\n");
   EXPECT_NE(CliProcess::Out().find("\"kind\": 8, \"code\": 19"), std::string::npos);
   EXPECT_NE(CliProcess::Out().find("\"retries\": 1}"), std::string::npos);
-  EXPECT_EQ(Record(), (ResumeRecord{0, 0, 0, 2, 0x89, 0x18}));
+  EXPECT_EQ(Record(), Proven(0, 0, 0, 2));
 }
 
 TEST_F(DumpOnTheBench, NoRetriesEndAtTheFirstBadBlock) {
@@ -122,7 +131,7 @@ TEST_F(DumpOnTheBench, NoRetriesEndAtTheFirstBadBlock) {
   EXPECT_EQ(CliProcess::Err(),
             "COMMAND : Checksum error during the read command \n"
             "The block at flash offset 0x004000 (address 0x02004000, sector 0) failed its checksum; the 16384 "
-            "bytes before it are kept in dump.txt. Check the cable and dump again from sector 0.\n");
+            "bytes before it are kept in dump.txt. Check the cable, then continue the dump: it resumes at this block.\n");
   EXPECT_EQ(Count(ReadFileText(kSimLog), " bytes from "), 3u);
 }
 
@@ -156,8 +165,10 @@ TEST_F(DumpOnTheBench, ADroppedLineIsResumedAtTheFirstMissingBlock) {
   EXPECT_FALSE(FileExists("dump.txt"));
 }
 
-// A kill leaves the output longer than its record: a block the record does
-// not count yet, or (on a power loss) part of one, emulated here.
+// A kill leaves the output at most one block longer than its record (the
+// block on its way to the disk while the record of the one before it was
+// replaced), a power cut part of one, emulated here: the resume cuts that
+// back and the dump comes out exact.
 TEST_F(DumpOnTheBench, AKilledDumpIsCutBackAndResumed) {
   StartSim({}, true);
   {
@@ -167,8 +178,12 @@ TEST_F(DumpOnTheBench, AKilledDumpIsCutBackAndResumed) {
     cli.Wait(kStopLimit);
   }
   const ResumeRecord record = Record();
-  ASSERT_LE(record.keptBytes(), static_cast<uint64_t>(FileSize("dump.txt")));
-  WriteFileBytes("dump.txt", Concat(ReadFileBytes("dump.txt"), Bytes(3000, 0xA5)));
+  const uint64_t killed = static_cast<uint64_t>(FileSize("dump.txt"));
+  ASSERT_LE(record.keptBytes(), killed);
+  ASSERT_LE(killed - record.keptBytes(), kBlock);
+  EXPECT_EQ(record, Proven(0, 1, 0, record.blocksWritten));
+  const uint64_t torn = record.keptBytes() + 3000;
+  if (killed < torn) WriteFileBytes("dump.txt", Concat(ReadFileBytes("dump.txt"), Bytes(torn - killed, 0xA5)));
   StartSim({});
   EXPECT_EQ(Run({"dump-nor", "--resume"}), 0) << CliProcess::Err();
   EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(0, 2 * 65536));
@@ -183,7 +198,7 @@ TEST_F(DumpOnTheBench, SigtermStopsAtABlockAndKeepsTheRecordTrue) {
   const Bytes dump = ReadFileBytes("dump.txt");
   EXPECT_EQ(dump.size() % kBlock, 0u);
   EXPECT_EQ(dump, Slice(0, dump.size()));
-  EXPECT_EQ(Record(), (ResumeRecord{0, 269, 0, static_cast<uint32_t>(dump.size() / kBlock), 0x89, 0x18}));
+  EXPECT_EQ(Record(), Proven(0, 269, 0, static_cast<uint32_t>(dump.size() / kBlock)));
 }
 
 struct RefusedResume {
@@ -207,6 +222,7 @@ TEST_F(DumpOnTheBench, ResumesThatCannotBeRightAreRefusedBeforeThePortOpens) {
   for (const RefusedResume& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove("dump.txt");
+    std::filesystem::remove("dump.txt.resume");
     StartSim({"--bad-checksum-block", "2"});
     ASSERT_EQ(Run({"--retries", "0", "dump-nor", "--start", "0", "--end", "1"}), 1);
     c.damage();

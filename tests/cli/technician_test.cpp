@@ -293,7 +293,9 @@ TEST(TechnicianDevices, ADeniedDeviceNamesTheDialoutGroup) {
   WriteFileBytes("dwl87.spm", BytePattern(100, 1));
   WriteFileText("locked-tty", "");
   ASSERT_EQ(::chmod("locked-tty", 0), 0);
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  // The folder takes the output of the user the run is made as: the output
+  // is held before the port opens, so an unwritable folder would be told first.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
   const std::string device = dir.path() + "/locked-tty";
   Strings prefix;
   if (::geteuid() == 0) {

@@ -16,6 +16,7 @@
 #include "ops/settings_check.h"
 #include "platform/fake/recording_ui.h"
 #include "platform/stop.h"
+#include "support/full_disk.h"
 #include "support/test_bytes.h"
 #include "support/handset_sim.h"
 #include "support/work_dir.h"
@@ -200,10 +201,24 @@ TEST_F(EndToEnd, LineDroppedMidDumpEndsTheRunWithAFailure) {
   EXPECT_TRUE(sim->WaitForExit(HandsetSim::kExitLimit));
 }
 
+// A disk that takes no more: the first block cannot be written whole, and
+// nothing of it stays.
 TEST_F(EndToEnd, DumpFileOnAFullDiskIsAPcError) {
+  StartHandset();
+  {
+    const ScopedFileSizeLimit full(static_cast<long>(kBlock / 2));
+    ASSERT_TRUE(full.active());
+    EXPECT_EQ(DumpSectors(0, 0), (DownloadResult{RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED}));
+  }
+  EXPECT_FALSE(std::filesystem::exists("dump.txt"));
+}
+
+// A device in the output's place is never opened, nor a record made beside it.
+TEST_F(EndToEnd, ADeviceAsTheOutputIsRefusedBeforeTheBoot) {
   ASSERT_EQ(::symlink("/dev/full", "dump.txt"), 0);
   StartHandset();
-  EXPECT_EQ(DumpSectors(0, 0), (DownloadResult{RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED}));
+  EXPECT_EQ(DumpSectors(0, 0), (DownloadResult{RESULT_OUTPUT_REFUSED, OUTPUT_NOT_A_FILE}));
+  EXPECT_FALSE(std::filesystem::exists("dump.txt.resume"));
 }
 
 }  // namespace

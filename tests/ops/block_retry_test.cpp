@@ -44,6 +44,7 @@ struct RetryCase {
   int reads;
   std::vector<int32_t> attempts;  // the `attempt` of each RetryAttempt
   uint32_t retriedBlock;          // the block those name
+  int32_t retriedCode = 19;       // the failure they name
 };
 
 void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
@@ -75,8 +76,19 @@ const RetryCase kRetryCases[] = {
        h.bytesAfterCorruptRead = 300;
      },
      2, {0, 0}, 8, 9, {2}, 0},
-    // A read the handset no longer accepts is not a damaged block.
-    {"RefusedReadIsNotRetried", [](BootstrapModel& h) { h.readAck = 0x55; }, 2,
+    // A wrong byte in place of the read's acknowledge is a line fault like
+    // a wrong sum: the read is asked for again.
+    {"AWrongReadAcknowledgeOnceRecovers",
+     [](BootstrapModel& h) {
+       h.readAck = 0x55;
+       h.wrongReadAcks = 1;
+     },
+     2, {0, 0}, 8, 8, {2}, 0, 17},
+    {"AWrongReadAcknowledgeEveryTryEndsWith17", [](BootstrapModel& h) { h.readAck = 0x55; }, 2,
+     {RESULT_COMMAND_ERROR, 17}, -1, 0, {2, 3}, 0, 17},
+    // A handset that does not answer the read at all would only cost another
+    // time-out for each try.
+    {"ASilentReadIsNotAskedAgain", [](BootstrapModel& h) { h.answerReads = false; }, 2,
      {RESULT_COMMAND_ERROR, 17}, -1, 0, {}, 0},
 };
 
@@ -96,13 +108,14 @@ TEST_P(BlockRetryCaseTest, OnlyAGoodCopyReachesTheFile) {
   for (const RetryAttempt& retry : Retries()) {
     attempts.push_back(retry.attempt);
     EXPECT_EQ(retry.unit, RetryAttempt::Unit::Block);
-    EXPECT_EQ(retry.code, 19);
+    EXPECT_EQ(retry.code, c.retriedCode);
     EXPECT_EQ(retry.tries, c.retries + 1);
     EXPECT_EQ(retry.offset, c.retriedBlock * kBlock);
   }
   EXPECT_EQ(attempts, c.attempts);
-  // Every try of the block asks for the block's own address.
-  for (size_t i = 0; i < c.attempts.size(); ++i) {
+  // Every try of the block asks for the block's own address (a read whose
+  // acknowledge came wrong never got as far as the address).
+  for (size_t i = 0; i < c.attempts.size() && c.retriedCode == 19; ++i) {
     ASSERT_LT(c.retriedBlock + i + 1, handset.readAddresses.size());
     EXPECT_EQ(handset.readAddresses[c.retriedBlock + i + 1], kFlashBase + c.retriedBlock * kBlock);
   }

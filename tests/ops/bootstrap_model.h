@@ -47,6 +47,8 @@ class BootstrapModel {
   uint8_t speedAck = 0xC0;
   uint8_t switchOffAck = 0xC0;
   uint8_t readAck = 0xC0;
+  int wrongReadAcks = -1;  // reads answered with a readAck other than 0xC0 (all when negative)
+  bool answerReads = true;  // false: the read command gets no answer at all
   int corruptChecksumOfRead = -1;  // 0-based number of the read command
   int corruptReads = 1;            // reads in a row from that one with a wrong sum
   int bytesAfterCorruptRead = 0;   // stray bytes that follow each wrong sum
@@ -173,9 +175,12 @@ class BootstrapModel {
       case 0xE9: reply.push_back(0xCA); break;
       case 0xEF: reply.insert(reply.end(), {0xC0, 0xCF, 0x00}); break;
       case 0xE8: reply.push_back(switchOffAck); break;
-      case 0xE6:
-        reply.push_back(readAck);
-        if (readAck != 0xC0) break;
+      case 0xE6: {
+        if (!answerReads) break;
+        const bool wrong = readAck != 0xC0 && wrongReadAcks != 0;
+        if (wrong && wrongReadAcks > 0) --wrongReadAcks;
+        reply.push_back(wrong ? readAck : uint8_t{0xC0});
+        if (wrong) break;
         await(8, [this](const Bytes& p, Bytes& r) {
           const uint32_t length = word(p, 0);
           const uint32_t address = word(p, 4);
@@ -193,6 +198,7 @@ class BootstrapModel {
           if (corrupt) r.insert(r.end(), static_cast<size_t>(bytesAfterCorruptRead), uint8_t{0xC0});
         });
         break;
+      }
       case 0xE4: {
         const int number = erasesAsked_++;
         const auto found = eraseReplies.find(number);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "base/flash_map.h"
+#include "ops/resume_record.h"
 #include "ops/sequences.h"
 #include "platform/panels.h"
 #include "support/full_disk.h"
@@ -169,12 +170,18 @@ TEST_F(NorDumpTest, ShortWriteKeepsOnlyTheWholeBlocksWrittenBefore) {
   EXPECT_EQ(handset.count(kRead), 3);
 }
 
+// The stop comes while the second block's read is on the line (it was sent
+// before the first block was made durable): that block is not taken, the
+// first stays with its record.
 TEST_F(NorDumpTest, StopEndsTheDumpAtTheNextBlockWithNothingMoreSent) {
   handset.onRead = [](int number) {
     if (number == 1) RequestStop();
   };
   EXPECT_EQ(Dump(0, 0), (DownloadResult{RESULT_STOPPED, 0}));
-  EXPECT_EQ(ReadFileBytes("dump.txt"), Flash(0, 2 * kBlock));
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Flash(0, kBlock));
+  ResumeRecord record;
+  ASSERT_TRUE(ReadResumeRecord("dump.txt", &record));
+  EXPECT_EQ(record.blocksWritten, 1u);
   EXPECT_EQ(handset.count(kRead), 2);
   EXPECT_EQ(handset.commands.back(), kRead);
 }

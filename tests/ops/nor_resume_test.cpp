@@ -1,6 +1,7 @@
 // The NOR dump's resume record and the resumed dump: the record true after
-// every block, gone once the dump ended well; a resume that continues at the
-// first missing block, and the cases it refuses.
+// every block (the output at most one block ahead of it), gone once the dump
+// ended well; a resume that continues at the first missing block, a start
+// over that removes the interrupted dump's blocks, and the cases they refuse.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,13 +18,23 @@
 namespace {
 
 constexpr uint32_t kBlock = 8192;
+constexpr const char* kAbcSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+// A record of `blocks` blocks whose bytes are `kept`.
+ResumeRecord Proven(int32_t start, int32_t end, uint64_t atStart, uint32_t blocks, const Bytes& kept) {
+  ResumeRecord record{start, end, atStart, blocks, 0x89, 0x18};
+  record.keptSha256 = Sha256Of(kept.data(), kept.size());
+  return record;
+}
 
 TEST(ResumeRecordText, RoundTripsAndRefusesWhatIsNotARecord) {
-  const ResumeRecord record{126, 136, 100, 7, 0x89, 0x18};
+  ResumeRecord record{126, 136, 100, 7, 0x89, 0x18};
+  record.keptSha256 = Sha256Of("abc", 3);
   const std::string text = ResumeRecordText(record);
   EXPECT_EQ(text,
             "start_sector=126\nend_sector=136\noutput_bytes_at_start=100\nblocks_written=7\n"
-            "flash_id=89:18\n");
+            "flash_id=89:18\nkept_sha256=" +
+                std::string(kAbcSha256) + "\n");
   ResumeRecord parsed;
   ASSERT_TRUE(ParseResumeRecord(text, &parsed));
   EXPECT_EQ(parsed, record);
@@ -40,6 +51,10 @@ TEST(ResumeRecordText, RoundTripsAndRefusesWhatIsNotARecord) {
       "start_sector=1\nend_sector=2\noutput_bytes_at_start=0\nblocks_written=99999999999\n"
       "flash_id=89:18\n",
       "start_sector=1\nend_sector=2\nbytes=0\nblocks_written=1\nflash_id=89:18\n",
+      // Without the hash of its blocks a record proves nothing.
+      "start_sector=1\nend_sector=2\noutput_bytes_at_start=0\nblocks_written=1\nflash_id=89:18\n",
+      "start_sector=1\nend_sector=2\noutput_bytes_at_start=0\nblocks_written=1\nflash_id=89:18\n"
+      "kept_sha256=ba7816bf\n",
   };
   for (const char* text : broken) {
     ResumeRecord untouched = record;
@@ -48,9 +63,12 @@ TEST(ResumeRecordText, RoundTripsAndRefusesWhatIsNotARecord) {
   }
   // Lines may end in CR LF, as an editor on the other system leaves them.
   ASSERT_TRUE(ParseResumeRecord(
-      "start_sector=1\r\nend_sector=2\r\noutput_bytes_at_start=0\r\nblocks_written=1\r\nflash_id=ec:e3\r\n",
+      "start_sector=1\r\nend_sector=2\r\noutput_bytes_at_start=0\r\nblocks_written=1\r\nflash_id=ec:e3\r\n"
+      "kept_sha256=" + std::string(kAbcSha256) + "\r\n",
       &parsed));
-  EXPECT_EQ(parsed, (ResumeRecord{1, 2, 0, 1, 0xEC, 0xE3}));
+  ResumeRecord want{1, 2, 0, 1, 0xEC, 0xE3};
+  want.keptSha256 = Sha256Of("abc", 3);
+  EXPECT_EQ(parsed, want);
 }
 
 class NorResumeTest : public SequenceTest {
@@ -72,7 +90,9 @@ class NorResumeTest : public SequenceTest {
   // A dump of sector 0 that ends at its third block, two blocks kept.
   void InterruptedDump() {
     WriteFileBytes("dump.txt", earlier);
-    // The model numbers its reads from its start.
+    // The model numbers its reads from its start, those of runs in between included.
+    readsBefore_ += static_cast<int>(handset.readAddresses.size());
+    handset.readAddresses.clear();
     handset.corruptChecksumOfRead = readsBefore_ + 2;
     handset.corruptReads = 3;
     ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_COMMAND_ERROR, 19}));
@@ -86,14 +106,31 @@ class NorResumeTest : public SequenceTest {
   int readsBefore_ = 0;
 };
 
+// The next block's read is sent before the block just appended is counted:
+// while the line carries it, the output is synced and the record replaced.
+// So when read i goes out, the output holds i blocks and the record counts
+// i - 1 of them, proven by their hash; before the first block there is no
+// record yet and nothing of the dump in the output.
 TEST_F(NorResumeTest, TheRecordIsTrueAfterEveryBlockAndGoneAtTheEnd) {
   WriteFileBytes("dump.txt", earlier);
+  std::vector<bool> recorded;
   std::vector<ResumeRecord> seen;
-  handset.onRead = [&](int) { seen.push_back(Record()); };
+  std::vector<Bytes> outputs;
+  handset.onRead = [&](int) {
+    ResumeRecord record;
+    recorded.push_back(ReadResumeRecord("dump.txt", &record));
+    seen.push_back(record);
+    outputs.push_back(ReadFileBytes("dump.txt"));
+  };
   ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_OK, 0}));
   ASSERT_EQ(seen.size(), 8u);
-  for (uint32_t i = 0; i < seen.size(); ++i) {
-    EXPECT_EQ(seen[i], (ResumeRecord{0, 0, earlier.size(), i, 0x89, 0x18})) << "before read " << i;
+  EXPECT_FALSE(recorded[0]);
+  EXPECT_EQ(outputs[0], earlier);
+  for (uint32_t i = 1; i < seen.size(); ++i) {
+    SCOPED_TRACE("when read " + std::to_string(i) + " was sent");
+    ASSERT_TRUE(recorded[i]);
+    EXPECT_EQ(seen[i], Proven(0, 0, earlier.size(), i - 1, Flash(0, (i - 1) * kBlock)));
+    EXPECT_EQ(outputs[i], Concat(earlier, Flash(0, i * kBlock)));
   }
   EXPECT_FALSE(FileExists("dump.txt.resume"));
   EXPECT_FALSE(FileExists("dump.txt.resume.new"));
@@ -101,7 +138,7 @@ TEST_F(NorResumeTest, TheRecordIsTrueAfterEveryBlockAndGoneAtTheEnd) {
 
 TEST_F(NorResumeTest, AFailedDumpLeavesTheRecordOfItsWholeBlocks) {
   InterruptedDump();
-  EXPECT_EQ(Record(), (ResumeRecord{0, 0, earlier.size(), 2, 0x89, 0x18}));
+  EXPECT_EQ(Record(), Proven(0, 0, earlier.size(), 2, Flash(0, 2 * kBlock)));
   EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(earlier, Flash(0, 2 * kBlock)));
 }
 
@@ -115,7 +152,10 @@ TEST_F(NorResumeTest, AResumeContinuesAtTheFirstMissingBlock) {
   EXPECT_EQ(resumed.v_DumpStartSector, 0);
   EXPECT_EQ(resumed.v_DumpEndSector, 0);
   EXPECT_EQ(resume.output, "dump.txt");
-  EXPECT_EQ(resume.record, (ResumeRecord{0, 0, earlier.size(), 2, 0x89, 0x18}));
+  EXPECT_EQ(resume.record, Proven(0, 0, earlier.size(), 2, Flash(0, 2 * kBlock)));
+  EXPECT_FALSE(resume.startOver);
+  EXPECT_EQ(resume.outputBytes, earlier.size() + 2 * kBlock);
+  ASSERT_EQ(ApplyNorResume(resume), 0);
   ASSERT_EQ(dwl3_0Generic5087(resumed, resume), (DownloadResult{RESULT_OK, 0}));
   ASSERT_EQ(handset.readAddresses.size(), 6u);
   EXPECT_EQ(handset.readAddresses.front(), kFlashBase + 2 * kBlock);
@@ -123,15 +163,40 @@ TEST_F(NorResumeTest, AResumeContinuesAtTheFirstMissingBlock) {
   EXPECT_FALSE(FileExists("dump.txt.resume"));
 }
 
-TEST_F(NorResumeTest, AHalfWrittenBlockIsCutBackFirst) {
+// A kill leaves at most one block the record does not count yet, or a part
+// of one after a power cut: readied, nothing changes; once the run holds
+// the output it is cut back to the record's blocks.
+TEST_F(NorResumeTest, AtMostOneBlockBeyondTheRecordIsCutBackFirst) {
+  for (const uint32_t extra : {3000u, kBlock}) {
+    SCOPED_TRACE(std::to_string(extra) + " bytes beyond the record");
+    InterruptedDump();
+    const Bytes kept = ReadFileBytes("dump.txt");
+    const Bytes longer = Concat(kept, Bytes(extra, 0x55));
+    WriteFileBytes("dump.txt", longer);
+    NorResume resume;
+    ASSERT_EQ(PrepareNorResume("dump.txt", context, &resume), "");
+    EXPECT_EQ(ReadFileBytes("dump.txt"), longer);
+    ASSERT_EQ(ApplyNorResume(resume), 0);
+    EXPECT_EQ(ReadFileBytes("dump.txt"), kept);
+    ASSERT_EQ(dwl3_0Generic5087(context, resume), (DownloadResult{RESULT_OK, 0}));
+    EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(earlier, Flash(0, 8 * kBlock)));
+    std::filesystem::remove("dump.txt");
+  }
+}
+
+// Starting over: the record proves which bytes are the interrupted dump's,
+// and only those go, with the record; what stood before them stays.
+TEST_F(NorResumeTest, AStartOverRemovesTheInterruptedDumpsBlocksOnly) {
   InterruptedDump();
-  const Bytes kept = ReadFileBytes("dump.txt");
-  WriteFileBytes("dump.txt", Concat(kept, Bytes(3000, 0x55)));
-  NorResume resume;
-  ASSERT_EQ(PrepareNorResume("dump.txt", context, &resume), "");
-  EXPECT_EQ(ReadFileBytes("dump.txt"), kept);
-  ASSERT_EQ(dwl3_0Generic5087(context, resume), (DownloadResult{RESULT_OK, 0}));
-  EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(earlier, Flash(0, 8 * kBlock)));
+  WriteFileBytes("dump.txt", Concat(ReadFileBytes("dump.txt"), Bytes(100, 0x55)));
+  NorResume restart;
+  ASSERT_EQ(PrepareNorRestart("dump.txt", &restart), "");
+  EXPECT_TRUE(restart.startOver);
+  EXPECT_EQ(BytesStartingOverRemoves(restart), 2 * kBlock + 100);
+  EXPECT_EQ(ReadFileBytes("dump.txt").size(), earlier.size() + 2 * kBlock + 100);
+  ASSERT_EQ(ApplyNorResume(restart), 0);
+  EXPECT_EQ(ReadFileBytes("dump.txt"), earlier);
+  EXPECT_FALSE(FileExists("dump.txt.resume"));
 }
 
 TEST_F(NorResumeTest, AResumeIsRefusedWithNothingChanged) {
@@ -148,6 +213,19 @@ TEST_F(NorResumeTest, AResumeIsRefusedWithNothingChanged) {
        "is damaged"},
       {"a record with more blocks than its range",
        [] { WriteResumeRecord("dump.txt", ResumeRecord{0, 0, 0, 9, 0x89, 0x18}); }, "is damaged"},
+      {"an output longer by more than one block",
+       [] { WriteFileBytes("dump.txt", Concat(ReadFileBytes("dump.txt"), Bytes(kBlock + 1, 0x55))); },
+       "holds 8193 bytes more than its resume record counts"},
+      {"a kept block changed",
+       [] {
+         Bytes bytes = ReadFileBytes("dump.txt");
+         bytes[100 + kBlock + 7] ^= 0x01;
+         WriteFileBytes("dump.txt", bytes);
+       },
+       "are not those its resume record proves"},
+      {"the record of another output",
+       [] { WriteFileBytes("dump.txt", Concat(BytePattern(100, 3), Bytes(2 * kBlock, 0xFF))); },
+       "are not those its resume record proves"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,6 +236,10 @@ TEST_F(NorResumeTest, AResumeIsRefusedWithNothingChanged) {
     const std::string problem = PrepareNorResume("dump.txt", context, &resume);
     EXPECT_NE(problem.find(c.words), std::string::npos) << problem;
     EXPECT_EQ(resume.output, "");
+    NorResume restart;
+    const std::string restartProblem = PrepareNorRestart("dump.txt", &restart);
+    EXPECT_NE(restartProblem.find(c.words), std::string::npos) << restartProblem;
+    EXPECT_EQ(restart.output, "");
     EXPECT_EQ(ReadFileBytes("dump.txt"), before);
     NorResumeState state;
     EXPECT_FALSE(FindNorResume("dump.txt", &state));
@@ -242,7 +324,7 @@ TEST_F(NorResumeTest, ANamedOutputKeepsItsOwnRecord) {
   EXPECT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_COMMAND_ERROR, 19}));
   ResumeRecord record;
   ASSERT_TRUE(ReadResumeRecord("nor.bin", &record));
-  EXPECT_EQ(record, (ResumeRecord{0, 0, 8 * kBlock, 1, 0x89, 0x18}));
+  EXPECT_EQ(record, Proven(0, 0, 8 * kBlock, 1, Flash(0, kBlock)));
   EXPECT_FALSE(FileExists("dump.txt.resume"));
 }
 

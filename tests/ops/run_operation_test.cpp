@@ -12,6 +12,7 @@
 #include "ops/resume_record.h"
 #include "ops/run_operation.h"
 #include "platform/fake/recording_ui.h"
+#include "platform/output_lock.h"
 #include "platform/fake/scripted_serial.h"
 #include "support/work_dir.h"
 
@@ -56,43 +57,126 @@ TEST_F(RunOperationTest, PortThatCannotBeOpenedIsReportedByTheBoot) {
 }
 
 // A resume is checked before the port opens: it must be for a NOR dump of
-// its own range, with its output and record as it was readied.
+// its own range, with its output and record as it was readied and proven.
 TEST_F(RunOperationTest, AResumeThatDoesNotFitTheRunIsRefusedBeforeTheBoot) {
-  const ResumeRecord record{0, 0, 0, 2, 0x89, 0x18};
+  const std::vector<uint8_t> kept(2 * kBlockBytes, 0xFF);
+  ResumeRecord record{0, 0, 0, 2, 0x89, 0x18};
+  record.keptSha256 = Sha256Of(kept.data(), kept.size());
   struct Case {
     const char* name;
     OperationKind what;
     std::function<void()> change;
     DownloadResult want;
+    bool boots;
   };
   const Case cases[] = {
       // Holding: the run goes on to the boot, which finds no "dwl87.spm" here.
-      {"a resume that holds", OperationKind::NorDump, [] {}, {RESULT_LIB_PC_ERROR, 3}},
-      {"another operation", OperationKind::NorErase, [] {}, {RESULT_REFUSED, 0}},
+      {"a resume that holds", OperationKind::NorDump, [] {}, {RESULT_LIB_PC_ERROR, 3}, true},
+      {"another operation", OperationKind::NorErase, [] {}, {RESULT_REFUSED, 0}, false},
       {"another range", OperationKind::NorDump, [] { sg_DownloadContext.v_DumpEndSector = 1; },
-       {RESULT_REFUSED, 0}},
+       {RESULT_REFUSED, 0}, false},
       {"an output that grew", OperationKind::NorDump,
        [] { WriteFileBytes("dump.txt", std::vector<uint8_t>(3 * kBlockBytes, 0xFF)); },
-       {RESULT_REFUSED, 0}},
+       {RESULT_RECORD_UNTRUE, RECORD_CHANGED}, false},
       {"a record that changed", OperationKind::NorDump,
        [] { WriteResumeRecord("dump.txt", ResumeRecord{0, 0, 0, 1, 0x89, 0x18}); },
-       {RESULT_REFUSED, 0}},
+       {RESULT_RECORD_UNTRUE, RECORD_CHANGED}, false},
+      {"a kept block that changed", OperationKind::NorDump,
+       [] { WriteFileBytes("dump.txt", std::vector<uint8_t>(2 * kBlockBytes, 0xFE)); },
+       {RESULT_RECORD_UNTRUE, RECORD_NOT_KEPT}, false},
+      {"a record that is gone", OperationKind::NorDump, [] { std::filesystem::remove("dump.txt.resume"); },
+       {RESULT_RECORD_UNTRUE, RECORD_GONE}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sg_DownloadContext = saved;
     sg_DownloadContext.v_DumpStartSector = 0;
     sg_DownloadContext.v_DumpEndSector = 0;
-    WriteFileBytes("dump.txt", std::vector<uint8_t>(2 * kBlockBytes, 0xFF));
+    WriteFileBytes("dump.txt", kept);
     ASSERT_TRUE(WriteResumeRecord("dump.txt", record));
     c.change();
+    const std::vector<uint8_t> before = ReadFileBytes("dump.txt");
     bool booted = false;
     OperationHooks hooks;
     hooks.beforeBoot = [&] { booted = true; };
-    EXPECT_EQ(RunOperation(c.what, hooks, NorResume{"dump.txt", record}), c.want);
-    EXPECT_EQ(booted, c.want.kind != RESULT_REFUSED);
+    EXPECT_EQ(RunOperation(c.what, hooks, NorResume{"dump.txt", record, false, kept.size()}), c.want);
+    EXPECT_EQ(booted, c.boots);
     EXPECT_TRUE(port.written().empty());
+    if (!c.boots) {
+      EXPECT_EQ(ReadFileBytes("dump.txt"), before);
+    }
   }
+}
+
+// What the runner refuses once it looks at the outputs, before the port
+// opens: nothing sent, nothing appended, nothing left behind.
+TEST_F(RunOperationTest, OutputsThatCannotBeTheRunsAloneAreRefusedBeforeTheBoot) {
+  struct Case {
+    const char* name;
+    OperationKind what;
+    std::function<void(std::vector<OutputLock>&)> arrange;
+    DownloadResult want;
+  };
+  const Case cases[] = {
+      {"an output another run holds", OperationKind::NorDump,
+       [](std::vector<OutputLock>& other) {
+         other.emplace_back();
+         ASSERT_EQ(other.back().Hold("dump.txt"), HoldStatus::Held);
+       },
+       {RESULT_OUTPUT_REFUSED, OUTPUT_HELD}},
+      {"a NAND file another run holds", OperationKind::NandFile,
+       [](std::vector<OutputLock>& other) {
+         other.emplace_back();
+         ASSERT_EQ(other.back().Hold("User_Melody01.txt"), HoldStatus::Held);
+       },
+       {RESULT_OUTPUT_REFUSED, OUTPUT_HELD}},
+      {"a folder as the output", OperationKind::NorDump,
+       [](std::vector<OutputLock>&) { std::filesystem::create_directory("dump.txt"); },
+       {RESULT_OUTPUT_REFUSED, OUTPUT_NOT_A_FILE}},
+      {"an interrupted dump waiting", OperationKind::NorDump,
+       [](std::vector<OutputLock>&) {
+         WriteFileBytes("dump.txt", std::vector<uint8_t>(kBlockBytes, 0xFF));
+         WriteResumeRecord("dump.txt", ResumeRecord{0, 0, 0, 0, 0x89, 0x18});
+       },
+       {RESULT_DUMP_PENDING, 0}},
+      {"a file-system description without files", OperationKind::NandAllFiles, [](std::vector<OutputLock>&) {},
+       {RESULT_NOTHING_LISTED, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedWorkDir each;
+    sg_DownloadContext = saved;
+    std::vector<OutputLock> other;
+    c.arrange(other);
+    const bool file = std::filesystem::is_regular_file("dump.txt");
+    const std::vector<uint8_t> before = file ? ReadFileBytes("dump.txt") : std::vector<uint8_t>();
+    bool booted = false;
+    OperationHooks hooks;
+    hooks.beforeBoot = [&] { booted = true; };
+    EXPECT_EQ(RunOperation(c.what, hooks), c.want);
+    EXPECT_FALSE(booted);
+    EXPECT_TRUE(port.written().empty());
+    if (file) {
+      EXPECT_EQ(ReadFileBytes("dump.txt"), before);
+    }
+    other.clear();
+    EXPECT_FALSE(std::filesystem::exists("User_Melody01.txt"));
+    EXPECT_FALSE(std::filesystem::exists("TFS_Files.txt"));
+  }
+}
+
+// An output the run creates is the run's from before the boot; when the run
+// writes nothing into it (here the boot fails), it is gone afterwards.
+TEST_F(RunOperationTest, AnOutputTheRunCreatedAndLeftEmptyIsRemoved) {
+  bool heldDuringTheRun = false;
+  OperationHooks hooks;
+  hooks.beforeBoot = [&] {
+    OutputLock second;
+    heldDuringTheRun = std::filesystem::exists("dump.txt") && second.Hold("dump.txt") == HoldStatus::HeldElsewhere;
+  };
+  EXPECT_EQ(RunOperation(OperationKind::NorDump, hooks).kind, RESULT_LIB_PC_ERROR);
+  EXPECT_TRUE(heldDuringTheRun);
+  EXPECT_FALSE(std::filesystem::exists("dump.txt"));
 }
 
 TEST(OperationProblem, ChecksTheSettingsEachOperationUses) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/flash_map.h"
 #include "platform/serial.h"
@@ -86,18 +87,56 @@ RunFacts DumpAtSectorOne() {
   return facts;
 }
 
+// A fresh dump into the same file would be refused while the record of
+// this one waits: the words send the operator on from the failed block.
 TEST(PlainWords, AFailedBlockIsNamedByItsOffsetAddressAndSectorWithWhatWasKept) {
   EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 19}, DumpAtSectorOne()),
             "The block at flash offset 0x016000 (address 0x02016000, sector 1) failed its checksum; the 24576 "
-            "bytes before it are kept in dump.txt. Check the cable and dump again from sector 1.");
+            "bytes before it are kept in dump.txt. Check the cable, then continue the dump: it resumes at this "
+            "block.");
   RunFacts first = FactsOn("/dev/ttyS0", "/w");
   first.norDump = true;
   first.outputFile = "dump.txt";
   first.rangeOffset = SectorOffset(128);
   EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 17}, first),
-            "The block at flash offset 0x7F2000 (address 0x027F2000, sector 128) was refused by the handset; "
-            "the 0 bytes before it are kept in dump.txt. Check the cable and dump again from sector 128.");
+            "The block at flash offset 0x7F2000 (address 0x027F2000, sector 128) was not accepted by the "
+            "handset (its answer was wrong or did not come); the 0 bytes before it are kept in dump.txt. Check "
+            "the cable, then continue the dump: it resumes at this block.");
 }
+
+// A line that is gone is no handset that refuses.
+TEST(PlainWords, ALineThatDroppedIsToldAsSuch) {
+  RunFacts dump = DumpAtSectorOne();
+  dump.lineLost = true;
+  for (const int32_t code : {17, 18, 19}) {
+    EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, code}, dump),
+              "The block at flash offset 0x016000 (address 0x02016000, sector 1) was not read: the line to the "
+              "handset dropped; the 24576 bytes before it are kept in dump.txt. Check the cable, then continue "
+              "the dump: it resumes at this block.")
+        << code;
+  }
+  RunFacts nand = FactsOn("/dev/ttyUSB0", "/w");
+  nand.lineLost = true;
+  RunFactsRecorder(nand).onEvent(NandFile{.name = "sms.dat"});
+  EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 23}, nand),
+            "The line to the handset dropped: /dev/ttyUSB0 went away (a cable or adapter pulled out, or the "
+            "handset lost power).");
+}
+
+// The switch-off is the last step: when only it failed, the work is whole.
+TEST(PlainWords, AFailedSwitchOffSaysTheWorkIsWhole) {
+  RunFacts dump = DumpAtSectorOne();
+  EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 20}, dump),
+            "All 24576 bytes of the range reached dump.txt: the dump is complete and kept; only the switch-off "
+            "was not acknowledged, so switch the handset off by hand.");
+  RunFacts nand = FactsOn("/dev/ttyS0", "/w");
+  nand.outputFile = "sms.dat";
+  RunFactsRecorder(nand).onEvent(NandFile{.name = "/user/sms.dat"});
+  EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 20}, nand),
+            "Everything the handset sent reached sms.dat whole; only the switch-off was not acknowledged, so "
+            "switch the handset off by hand.");
+}
+
 
 TEST(PlainWords, ANandFailureNamesTheFileAndItsPlace) {
   RunFacts table = FactsOn("/dev/ttyS0", "/w");
@@ -144,10 +183,18 @@ void ExpectWords(const RunFacts& facts, const CodeWordsCase& c) {
 }
 
 TEST(PlainWords, KnowTheCommandCodesOfTheRunTheyEnded) {
+  // The link set-up and the switch-off are no block of the dump.
   const CodeWordsCase dump[] = {
-      {17, "was refused by the handset"}, {18, "was refused by the handset"},
-      {19, "failed its checksum"},        {2, "did not come"},
-      {9, "did not come"},
+      {17, "was not accepted by the handset"},
+      {18, "was not accepted by the handset"},
+      {19, "failed its checksum"},
+      {2, "The link set-up failed after the boot: the handset did not accept a set-up command"},
+      {7, "The link set-up failed after the boot: the handset did not accept the speed change; nothing was read"},
+      {8, "did not accept the speed change"},
+      {9, "the handset did not answer at the new speed; nothing was read. Check the cable; at a speed index above 2"},
+      {10, "the PMU set-up was not completed"},
+      {21, "the GPIO set-up was not completed"},
+      {20, "the dump is complete and kept"},
   };
   for (const CodeWordsCase& c : dump) ExpectWords(DumpAtSectorOne(), c);
 
@@ -168,8 +215,8 @@ TEST(PlainWords, KnowTheCommandCodesOfTheRunTheyEnded) {
       {29, "was at the NAND file sms.dat"},
       {34, "was at the NAND file sms.dat"},
       {19, ""},
-      {20, ""},
-      {2, ""},
+      {20, "only the switch-off was not acknowledged"},
+      {2, "The link set-up failed after the boot"},
   };
   for (const CodeWordsCase& c : files) ExpectWords(nand, c);
 
@@ -179,7 +226,8 @@ TEST(PlainWords, KnowTheCommandCodesOfTheRunTheyEnded) {
   const char* const sector = "Sector 3 (flash offset 0x030000, address 0x02030000) did not erase.";
   const CodeWordsCase erases[] = {
       {11, sector}, {12, sector}, {13, sector}, {14, sector}, {15, sector}, {16, sector},
-      {10, ""},     {17, ""},     {20, ""},     {22, ""},
+      {17, ""},     {22, ""},     {10, "the PMU set-up was not completed; nothing was done"},
+      {20, "The operation's work was done; only the switch-off was not acknowledged"},
   };
   for (const CodeWordsCase& c : erases) ExpectWords(erase, c);
 }
@@ -211,9 +259,85 @@ TEST(PlainWords, ADescriptionFileOverTwoGibibytesIsToldBySize) {
             dir.path() + "/flash.txt holds 2147483648 bytes, more than the 2 GiB a description file may hold.");
 }
 
-TEST(PlainWords, SuccessAndStopsNeedNoSecondLine) {
+TEST(PlainWords, SuccessAndStopsOfADumpNeedNoSecondLine) {
   EXPECT_EQ(PlainWords({RESULT_OK, 0}, DumpAtSectorOne()), "");
   EXPECT_EQ(PlainWords({RESULT_STOPPED, 0}, DumpAtSectorOne()), "");
+}
+
+// A stop during an erase says where it stopped and what is erased: the
+// sector in hand may be partly erased, those before it are.
+TEST(PlainWords, AStopDuringAnEraseSaysWhatIsErased) {
+  struct Case {
+    const char* what;
+    std::vector<SectorErase> events;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"before the first sector", {}, "The erase was stopped before its first sector: nothing was erased."},
+      {"during the first sector",
+       {{.sector = 5, .offset = SectorOffset(5), .state = SectorState::Erasing}},
+       "The erase was stopped at sector 5 (flash offset 0x050000, address 0x02050000), which may be partly "
+       "erased; no sector was erased before it."},
+      {"during the third sector",
+       {{.sector = 5, .state = SectorState::Erasing},
+        {.sector = 5, .state = SectorState::Erased},
+        {.sector = 6, .state = SectorState::Erasing},
+        {.sector = 6, .state = SectorState::Erased},
+        {.sector = 7, .offset = SectorOffset(7), .state = SectorState::Erasing}},
+       "The erase was stopped at sector 7 (flash offset 0x070000, address 0x02070000), which may be partly "
+       "erased; sectors 5 to 6 before it are erased."},
+      {"between two sectors",
+       {{.sector = 5, .state = SectorState::Erasing},
+        {.sector = 5, .state = SectorState::Erased},
+        {.sector = 6, .state = SectorState::Erasing},
+        {.sector = 6, .state = SectorState::Failed}},
+       "The erase was stopped after sector 6: sectors 5 to 6 are erased (but for sector 6, which did not "
+       "erase); the sectors after it are as they were."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFacts facts = FactsOn("/dev/ttyS0", "/w");
+    facts.firstSector = 5;
+    RunFactsRecorder recorder(facts);
+    for (const SectorErase& event : c.events) recorder.onEvent(event);
+    EXPECT_EQ(PlainWords({RESULT_STOPPED, 0}, facts), c.words);
+  }
+}
+
+// What refuses a run before the boot, told with the file it is about.
+TEST(PlainWords, ARunRefusedBeforeTheBootNamesItsFile) {
+  ScopedWorkDir dir;
+  ASSERT_EQ(::mkfifo("dump.txt", 0600), 0);
+  RunFacts facts = FactsOn("/dev/ttyS0", dir.path());
+  facts.norDump = true;
+  facts.outputFile = "dump.txt";
+  const std::string path = dir.path() + "/dump.txt";
+  const struct {
+    DownloadResult result;
+    std::string words;
+  } cases[] = {
+      {{RESULT_OUTPUT_REFUSED, OUTPUT_HELD},
+       path + " is being written by another dumper (another dumper-cli or the window): nothing of this run went "
+              "into it. Wait until that run has ended, or write to another file or folder."},
+      {{RESULT_OUTPUT_REFUSED, OUTPUT_NOT_A_FILE},
+       path + " is a FIFO: the tool appends only to regular files, and makes no record beside anything else. "
+              "Name a file instead."},
+      {{RESULT_OUTPUT_REFUSED, OUTPUT_UNWRITABLE},
+       path + " cannot be opened for writing: check that its folder exists and that this user may write there."},
+      {{RESULT_DUMP_PENDING, 0},
+       "The resume record dump.txt.resume says that an interrupted dump's blocks are at the end of dump.txt: "
+       "continue that dump, or start it over (which removes those blocks first). To append a fresh dump after "
+       "everything dump.txt holds instead, remove dump.txt.resume."},
+      {{RESULT_RECORD_UNTRUE, RECORD_NOT_KEPT},
+       "dump.txt.resume or dump.txt changed after the resume was readied, so nothing was changed: look at both "
+       "before trying again."},
+      {{RESULT_NOTHING_LISTED, 0},
+       dir.path() + "/tfs.cfg lists no file (no FILE_NAME line): write the handset files to dump into it."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result.kind * 100 + c.result.code);
+    EXPECT_EQ(PlainWords(c.result, facts), c.words);
+  }
 }
 
 }  // namespace

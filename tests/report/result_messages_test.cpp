@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/context.h"
 #include "cmd/command_codes.h"
@@ -197,6 +198,23 @@ TEST(ResultMessage, AResumeOnAnotherFlashNamesBothIdentities) {
   EXPECT_EQ(ResultMessage(RESULT_OTHER_FLASH, OtherFlashCode(0x89, 0x19, 0xEC, 0xE3)),
             "This handset's flash (89:19) is not the one the interrupted dump was read from "
             "(EC:E3): nothing was appended.");
+}
+
+// The runs refused before the boot say so, each in its own words.
+TEST(ResultMessage, ARunRefusedBeforeTheBootSaysNothingWasSent) {
+  const DownloadResult refusals[] = {{RESULT_OUTPUT_REFUSED, OUTPUT_HELD},
+                                     {RESULT_OUTPUT_REFUSED, OUTPUT_NOT_A_FILE},
+                                     {RESULT_OUTPUT_REFUSED, OUTPUT_UNWRITABLE},
+                                     {RESULT_DUMP_PENDING, 0},
+                                     {RESULT_RECORD_UNTRUE, RECORD_NOT_KEPT},
+                                     {RESULT_NOTHING_LISTED, 0}};
+  std::vector<std::string> texts;
+  for (const DownloadResult& refusal : refusals) {
+    const std::string text = ResultMessage(refusal.kind, refusal.code);
+    EXPECT_NE(text.find("nothing was sent"), std::string::npos) << text;
+    for (const std::string& other : texts) EXPECT_NE(text, other);
+    texts.push_back(text);
+  }
 }
 
 TEST(ResultMessage, BootTimeOutShowsThePanelsOwnSentence) {

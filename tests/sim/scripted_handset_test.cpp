@@ -183,6 +183,7 @@ TEST_F(WholeHandset, FaultsReachThePcsFailurePaths) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove("dump.txt");
+    std::filesystem::remove("dump.txt.resume");
     sim::HandsetSetup setup;
     c.fault(setup.faults);
     sim::HandsetModel model(setup);
