@@ -64,7 +64,6 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
   OperationWatch watch(what);
   const CloseBoxAsksToStop closeBoxStops;
 
-  bool booted = false;
   OperationHooks hooks;
   hooks.beforeBoot = [lock, &watch] {
     if (lock == Lock::Dumping) {
@@ -78,15 +77,14 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
     ShowRunFigures(watch.record());
     DisplayPanel(v_PanelTurnOn);
   };
-  hooks.afterBoot = [&booted](const DownloadResult& boot) { booted = boot.kind == RESULT_OK; };
-  hooks.beforeStop = [&booted, &watch](const DownloadResult& result) {
+  hooks.beforeStop = [&watch](const DownloadResult& result) {
     if (result.kind == RESULT_STOPPED) {
       ShowStoppedPanel();
     } else {
       dwl52_10DisplayResult(result.kind, result.code, 1);
     }
-    // A boot that failed before the handset answered leaves the prompt up.
-    if (!booted) DiscardPanel(v_PanelTurnOn);
+    // A boot that failed before the bootstrap ran leaves the prompt up.
+    if (v_PanelTurnOn > 0) DiscardPanel(v_PanelTurnOn);
     v_PanelTurnOn = 0;
     showDetails(watch, result);
   };

@@ -63,6 +63,15 @@ OperationWatch::~OperationWatch() { InstallOperationObserver(previous_); }
 void OperationWatch::showFigures() { ShowRunFigures(run_); }
 
 void OperationWatch::onEvent(const OperationEvent& event) {
+  // The bootstrap runs: the handset is on, and the prompt goes.
+  if (std::holds_alternative<BootstrapRunning>(event) && v_PanelTurnOn > 0) {
+    DiscardPanel(v_PanelTurnOn);
+    v_PanelTurnOn = 0;
+  }
+  // The operation waits until the operator has closed it.
+  if (const auto* popup = std::get_if<PopupRaised>(&event)) {
+    MessagePopup(popup->title.c_str(), popup->text.c_str());
+  }
   run_.note(event, ClockNowMs());
   const std::string line = LogLineFor(event, run_, sg_DownloadContext);
   if (!line.empty()) WriteLogLine(line);

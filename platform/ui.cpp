@@ -4,7 +4,10 @@ namespace {
 UiFace* g_face = nullptr;
 }
 
-void InstallUiFace(UiFace* face) { g_face = face; }
+void InstallUiFace(UiFace* face) {
+  g_face = face;
+  InstallEventPump(face != nullptr ? EventPump([face] { face->ProcessSystemEvents(); }) : EventPump());
+}
 UiFace* InstalledUiFace() { return g_face; }
 
 int LoadPanel(int parent, const char* file, int resource) {
@@ -33,9 +36,6 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
 }
 int MessagePopup(const char* title, const char* message) {
   return g_face ? g_face->MessagePopup(title, message) : 0;
-}
-void ProcessSystemEvents() {
-  if (g_face) g_face->ProcessSystemEvents();
 }
 int RunUserInterface() { return g_face ? g_face->RunUserInterface() : 0; }
 int QuitUserInterface(int code) { return g_face ? g_face->QuitUserInterface(code) : 0; }

@@ -5,6 +5,8 @@
 // With no face installed, every call does nothing and succeeds.
 #pragma once
 
+#include "platform/event_pump.h"
+
 // Attribute of SetCtrlAttribute that dims (1) or re-enables (0) a control.
 inline constexpr int ATTR_DIMMED = 500;
 // Control-callback events.
@@ -31,7 +33,7 @@ class UiFace {
   virtual int QuitUserInterface(int code) = 0;
 };
 
-// Installs the face (not owned); nullptr removes it.
+// Installs the face (not owned) and its event pump; nullptr removes both.
 void InstallUiFace(UiFace* face);
 UiFace* InstalledUiFace();
 
@@ -46,6 +48,5 @@ int GetCtrlVal(int panel, int control, int* value);
 int GetCtrlVal(int panel, int control, char* text, int capacity);
 int SetCtrlAttribute(int panel, int control, int attribute, int value);
 int MessagePopup(const char* title, const char* message);
-void ProcessSystemEvents();
 int RunUserInterface();
 int QuitUserInterface(int code);

@@ -65,6 +65,8 @@ void TerminalProgress::onEvent(const OperationEvent& event) {
   } else if (const auto* retry = std::get_if<RetryAttempt>(&event)) {
     ++retries_;
     face_.ShowLine(RetryLine(*retry));
+  } else if (const auto* popup = std::get_if<PopupRaised>(&event)) {
+    face_.MessagePopup(popup->title.c_str(), popup->text.c_str());
   } else if (std::holds_alternative<OperationFinished>(event)) {
     face_.Finish();
   }

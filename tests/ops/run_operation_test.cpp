@@ -6,7 +6,6 @@
 
 #include "base/context.h"
 #include "ops/run_operation.h"
-#include "platform/fake/recording_ui.h"
 #include "platform/fake/scripted_serial.h"
 #include "support/work_dir.h"
 
@@ -18,7 +17,6 @@ class RunOperationTest : public ::testing::Test {
   DownloadContext saved = sg_DownloadContext;
   ScopedWorkDir dir;
   ScriptedPort port;
-  RecordingUi ui;
 };
 
 TEST_F(RunOperationTest, MarksDumpsAsKind0AndErasesAsKind1) {
