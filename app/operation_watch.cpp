@@ -10,8 +10,8 @@
 #include "cmd/nand_file_table.h"
 #include "platform/serial_ports.h"
 #include "platform/clock.h"
-#include "platform/panels.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/ui.h"
 
 namespace {
 
@@ -48,8 +48,6 @@ OperationWatch::OperationWatch(OperationKind what) : previous_(InstalledOperatio
   } else if (what == OperationKind::NandPathFile) {
     facts_.nandFile = c.v_NandPath;
   }
-  countdown_.setInterval(kCountdownTickMs);
-  QObject::connect(&countdown_, &QTimer::timeout, [this]() { showFigures(); });
   fanOut_.Add(&progress_);
   fanOut_.Add(&factsRecorder_);
   fanOut_.Add(this);
@@ -75,8 +73,10 @@ void OperationWatch::onEvent(const OperationEvent& event) {
   run_.note(event, ClockNowMs());
   const std::string line = LogLineFor(event, run_, sg_DownloadContext);
   if (!line.empty()) WriteLogLine(line);
-  if (std::holds_alternative<WaitingForHandset>(event)) countdown_.start();
-  if (run_.answered || run_.finished) countdown_.stop();
+  if (std::holds_alternative<WaitingForHandset>(event)) {
+    countdown_.Start(kCountdownTickMs, [this] { showFigures(); });
+  }
+  if (run_.answered || run_.finished) countdown_.Stop();
   showFigures();
   // Blocks pump events through the progress controls already; the boot's
   // stages are rare and each should show at once.

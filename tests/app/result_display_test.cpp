@@ -2,7 +2,7 @@
 // file, the text it carries, and the OK that takes it away again.
 #include <QPushButton>
 
-#include "report/result_display.h"
+#include "app/result_display.h"
 #include "report/result_messages.h"
 #include "tests/app/window_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "report/terminal_progress.h"
+#include "cli/terminal_progress.h"
 
 #include <cstdio>
 
@@ -66,7 +66,7 @@ void TerminalProgress::onEvent(const OperationEvent& event) {
     ++retries_;
     face_.ShowLine(RetryLine(*retry));
   } else if (const auto* popup = std::get_if<PopupRaised>(&event)) {
-    face_.MessagePopup(popup->title.c_str(), popup->text.c_str());
+    face_.ShowPopup(popup->title, popup->text);
   } else if (std::holds_alternative<OperationFinished>(event)) {
     face_.Finish();
   }
