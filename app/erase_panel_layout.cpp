@@ -55,7 +55,8 @@ void norGroup(GridDescription& root) {
   // Bytes erased of the range, rate, time left, the sector in hand.
   g.add({5, 0, 1, 2}, {.kind = ControlKind::Label, .id = ERASE_FIGURES});
   g.add({6, 1, 1, 1, Align::Right},
-        {.kind = ControlKind::Button, .id = ERASE_GO, .label = "&Erase NOR", .callback = "erase_go"});
+        {.kind = ControlKind::Button, .id = ERASE_GO, .label = "&Erase NOR",
+         .callback = "erase_go"});
   g.columnStretch = {{0, 1}};
 }
 
@@ -80,6 +81,7 @@ void DescribeErasePanel(PanelDescription& p) {
   GridDescription& buttons = p.root.addGrid({2, 0});
   buttons.addStretch({0, 0});
   buttons.add({0, 1},
-              {.kind = ControlKind::Button, .id = ERASE_EXIT, .label = "&Close", .callback = "erase_exit"});
+              {.kind = ControlKind::Button, .id = ERASE_EXIT, .label = "&Close",
+               .callback = "erase_exit"});
   p.closeControl = ERASE_EXIT;
 }

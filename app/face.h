@@ -2,18 +2,53 @@
 // values, dimming and visibility, pop-ups, the event loop and its pump,
 // timers and a small store of settings. The window's behaviour never sees a
 // toolkit type: it calls the panel API of app/ui.h, which comes here, and the
-// face tells the window what the operator did through the calls at the end
-// of app/ui.h (ControlEvent, MenuItemChosen, CloseRequested, ...).
+// face tells the window what the operator did through the FaceEvents it is
+// handed when it is installed.
 //
 // Handles are the window's: it chooses them and hands them to Build*.
-// Value calls return 0 or a negative code of app/ui.h.
+// Value calls return 0 or a negative code below.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/panel_description.h"
+
+// Control-callback events.
+inline constexpr int EVENT_COMMIT = 1;
+inline constexpr int EVENT_VAL_CHANGED = 2;
+
+// Results of the operations (the engine's are negative too).
+inline constexpr int kUiErrNoSuchPanel = -4;
+inline constexpr int kUiErrNoSuchControl = -13;
+inline constexpr int kUiErrNoSuchMenuBar = -28;
+inline constexpr int kUiErrNoSuchResource = -32;
+inline constexpr int kUiErrCallbackNotFound = -35;
+inline constexpr int kUiErrWrongValueType = -55;
+inline constexpr int kUiErrNoEngine = -60;
+
+// An entry of a menu button's menu: the value it stands for, its text, and
+// whether it can be chosen.
+struct MenuEntry {
+  int value = 0;
+  std::string text;
+  bool enabled = true;
+};
+
+// What the face tells the window of the operator's doings.
+struct FaceEvents {
+  // Control `control` of `panel` had `event` (EVENT_COMMIT, EVENT_VAL_CHANGED).
+  std::function<void(int panel, int control, int event)> onControl;
+  std::function<void(int menuBar, int item)> onMenuItem;
+  // The close box of `panel` was used.
+  std::function<void(int panel)> onCloseBox;
+  // The entries of the menu button of `panel` that sets control `target`, as it opens.
+  std::function<std::vector<MenuEntry>(int panel, int target)> menuEntries;
+  // Entry `value` was chosen from that menu.
+  std::function<void(int panel, int target, int value)> onMenuEntry;
+};
 
 // A question before something that cannot be undone: `confirm` names the
 // button that goes ahead; Cancel is the default button and Escape's.
@@ -26,6 +61,9 @@ struct Question {
 class UiFace {
  public:
   virtual ~UiFace() = default;
+
+  // Where the face sends what the operator does; given once it is installed.
+  virtual void Connect(FaceEvents events) = 0;
 
   // Builds panel `panel` from `description`, not yet shown. The description
   // lives until DestroyPanel. A panel with no close control has no close box.

@@ -112,7 +112,8 @@ void progressGroup(GridDescription& root) {
   GridDescription& g = root.addGrid({3, 0}, "Progress");
   g.add({0, 0}, label(MAIN_PROGRESS_LABEL, "Dump"));
   // The percentage has its own indicator beside the bar.
-  g.add({0, 1, 1, 3}, {.kind = ControlKind::ProgressBar, .id = MAIN_PROGRESS_1, .minWidthChars = 37});
+  g.add({0, 1, 1, 3},
+        {.kind = ControlKind::ProgressBar, .id = MAIN_PROGRESS_1, .minWidthChars = 37});
   g.add({0, 4, 1, 1, Align::Right}, label(MAIN_PERCENT_LABEL, "Done"));
   g.add({0, 5}, {.kind = ControlKind::Indicator,
                  .id = MAIN_PROGRESS_2,

@@ -77,7 +77,8 @@ void turnOnPrompt(PanelDescription& p) {
   GridDescription& row = p.root.addGrid({1, 0});
   row.add({0, 0}, {.kind = ControlKind::BusyBar}, 1);
   row.add({0, 1},
-          {.kind = ControlKind::Button, .id = TURN_ON_STOP, .label = "S&top", .callback = "stop_operation"});
+          {.kind = ControlKind::Button, .id = TURN_ON_STOP, .label = "S&top",
+           .callback = "stop_operation"});
   // Its close box and Escape stop the operation, as its Stop button does.
   p.closeControl = TURN_ON_STOP;
   p.escapeControl = TURN_ON_STOP;

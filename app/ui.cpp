@@ -75,6 +75,10 @@ void inCallback(Call call) {
 
 void InstallUiFace(UiFace* face) {
   g_face = face;
+  if (face != nullptr) {
+    face->Connect({&ControlEvent, &MenuItemChosen, &CloseRequested, &MenuEntriesOf,
+                   &MenuEntryChosen});
+  }
   InstallEventPump(face != nullptr ? EventPump([face] { face->ProcessEvents(); }) : EventPump());
   if (face == nullptr) {
     // The panels went with the face that showed them.

@@ -18,20 +18,8 @@
 inline constexpr int ATTR_DIMMED = 500;      // 1 dims the control, 0 enables it
 inline constexpr int ATTR_VISIBLE = 530;     // 0 hides the control (or grid), 1 shows it
 inline constexpr int ATTR_LABEL_TEXT = 540;  // a button's text
-// Control-callback events.
-inline constexpr int EVENT_COMMIT = 1;
-inline constexpr int EVENT_VAL_CHANGED = 2;
-
-// Results of the operations (the engine's are negative too).
-inline constexpr int kUiErrNoSuchPanel = -4;
-inline constexpr int kUiErrNoSuchControl = -13;
-inline constexpr int kUiErrNoSuchMenuBar = -28;
-inline constexpr int kUiErrNoSuchResource = -32;
-inline constexpr int kUiErrCallbackNotFound = -35;
-inline constexpr int kUiErrWrongValueType = -55;
-inline constexpr int kUiErrNoEngine = -60;
-
-// Installs the face (not owned) and its event pump; nullptr removes both.
+// Installs the face (not owned) and its event pump, and connects it to the
+// calls at the end of this file; nullptr removes both.
 void InstallUiFace(UiFace* face);
 UiFace* InstalledUiFace();
 
@@ -92,7 +80,7 @@ std::vector<int> LoadedPanels();   // oldest first
 // A callback runs (the engine must not go away under it).
 bool InUiCallback();
 
-// ---- What the face tells the window ----
+// ---- What the face tells the window (through FaceEvents) ----
 
 // The operator acted on control `control` of `panel` (EVENT_COMMIT,
 // EVENT_VAL_CHANGED): its callback runs.
@@ -100,13 +88,7 @@ void ControlEvent(int panel, int control, int event);
 void MenuItemChosen(int menuBar, int item);
 // The close box of `panel` was used.
 void CloseRequested(int panel);
-// The entries of a menu button as it opens: (value, text), and whether any
-// can be chosen.
-struct MenuEntry {
-  int value = 0;
-  std::string text;
-  bool enabled = true;
-};
+// The entries of a menu button as it opens.
 std::vector<MenuEntry> MenuEntriesOf(int panel, int control);
 // Entry `value` of the menu button of `panel` that sets control `target`.
 void MenuEntryChosen(int panel, int target, int value);

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/face.h"
 #include "app/panel_description.h"
-
-struct MenuEntry;
 
 // The engine's control-callback form: panel, control, event, callback data,
 // two event data words. Returns 0.

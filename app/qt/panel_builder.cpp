@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/ui.h"
+#include "app/qt/qt_controls.h"
 
 namespace {
 
@@ -49,204 +49,8 @@ void PanelWindow::closeEvent(QCloseEvent* event) {
   if (onCloseRequest) onCloseRequest();
 }
 
-int QtControl::setInt(int) { return kUiErrWrongValueType; }
-int QtControl::getInt(int*) const { return kUiErrWrongValueType; }
-int QtControl::setText(const std::string&) { return kUiErrWrongValueType; }
-int QtControl::getText(std::string&) const { return kUiErrWrongValueType; }
-
-void QtControl::setDimmed(bool dimmed) {
-  for (const QPointer<QWidget>& w : parts_) {
-    if (w) w->setEnabled(!dimmed);
-  }
-  for (const QPointer<QWidget>& w : buddies_) {
-    if (w) w->setEnabled(!dimmed);
-  }
-}
-
-void QtControl::setVisible(bool visible) {
-  for (const QPointer<QWidget>& w : parts_) {
-    if (w) w->setVisible(visible);
-  }
-}
-
-QWidget* QtControl::part(size_t index) const {
-  return index < parts_.size() ? parts_[index].data() : nullptr;
-}
 
 namespace {
-
-class NumericControl final : public QtControl {
- public:
-  explicit NumericControl(QSpinBox* box) : box_(box) {}
-  int setInt(int value) override {
-    const QSignalBlocker quiet(box_);
-    box_->setValue(value);
-    return 0;
-  }
-  int getInt(int* value) const override {
-    *value = box_->value();
-    return 0;
-  }
-
- private:
-  QSpinBox* box_;
-};
-
-class RingControl final : public QtControl {
- public:
-  explicit RingControl(QComboBox* box) : box_(box) {}
-  int setInt(int value) override {
-    if (value < 0 || value >= box_->count()) return kUiErrWrongValueType;
-    const QSignalBlocker quiet(box_);
-    box_->setCurrentIndex(value);
-    return 0;
-  }
-  int getInt(int* value) const override {
-    *value = box_->currentIndex();
-    return 0;
-  }
-
- private:
-  QComboBox* box_;
-};
-
-class RadioControl final : public QtControl {
- public:
-  explicit RadioControl(QButtonGroup* group) : group_(group) {}
-  int setInt(int value) override {
-    QAbstractButton* b = group_->button(value);
-    if (b == nullptr) return kUiErrWrongValueType;
-    const QSignalBlocker quiet(group_);
-    b->setChecked(true);
-    return 0;
-  }
-  int getInt(int* value) const override {
-    *value = group_->checkedId();
-    return 0;
-  }
-
- private:
-  QButtonGroup* group_;
-};
-
-class TextControl final : public QtControl {
- public:
-  explicit TextControl(QLineEdit* edit) : edit_(edit) {}
-  int setText(const std::string& value) override {
-    const QSignalBlocker quiet(edit_);
-    edit_->setText(QString::fromLatin1(value.c_str()));
-    return 0;
-  }
-  int getText(std::string& value) const override {
-    value = edit_->text().toLatin1().toStdString();
-    return 0;
-  }
-
- private:
-  QLineEdit* edit_;
-};
-
-class ToggleControl final : public QtControl {
- public:
-  explicit ToggleControl(QPushButton* button) : button_(button) {}
-  int setInt(int value) override {
-    const QSignalBlocker quiet(button_);
-    button_->setChecked(value != 0);
-    return 0;
-  }
-  int getInt(int* value) const override {
-    *value = button_->isChecked() ? 1 : 0;
-    return 0;
-  }
-
- private:
-  QPushButton* button_;
-};
-
-class LabelControl final : public QtControl {
- public:
-  explicit LabelControl(QLabel* label) : label_(label) {}
-  int setText(const std::string& value) override {
-    label_->setText(text(value));
-    // A label the code fills shows only once it has something to say.
-    label_->setVisible(!label_->text().isEmpty());
-    return 0;
-  }
-  int getText(std::string& value) const override {
-    value = label_->text().toStdString();
-    return 0;
-  }
-
- private:
-  QLabel* label_;
-};
-
-class ProgressControl final : public QtControl {
- public:
-  explicit ProgressControl(QProgressBar* bar) : bar_(bar) {}
-  int setInt(int value) override {
-    bar_->setValue(std::clamp(value, bar_->minimum(), bar_->maximum()));
-    value_ = value;
-    return 0;
-  }
-  int getInt(int* value) const override {
-    *value = value_;
-    return 0;
-  }
-
- private:
-  QProgressBar* bar_;
-  int value_ = 0;
-};
-
-class IndicatorControl final : public QtControl {
- public:
-  IndicatorControl(QLineEdit* edit, IndicatorFormat format) : edit_(edit), format_(format) {
-    setInt(0);
-  }
-  int setInt(int value) override {
-    value_ = value;
-    switch (format_) {
-      case IndicatorFormat::Decimal:
-        edit_->setText(QString::number(value));
-        break;
-      case IndicatorFormat::Percent:
-        edit_->setText(QString::number(value) + QStringLiteral(" %"));
-        break;
-      case IndicatorFormat::Hex32:
-        edit_->setText(QString::asprintf("0x%08X", static_cast<unsigned>(value)));
-        break;
-    }
-    return 0;
-  }
-  int getInt(int* value) const override {
-    *value = value_;
-    return 0;
-  }
-
- private:
-  QLineEdit* edit_;
-  IndicatorFormat format_;
-  int value_ = 0;
-};
-
-class TextBoxControl final : public QtControl {
- public:
-  explicit TextBoxControl(QPlainTextEdit* box) : box_(box) {}
-  int setText(const std::string& value) override {
-    box_->appendPlainText(text(value));
-    return 0;
-  }
-  int getText(std::string& value) const override {
-    value = box_->toPlainText().toStdString();
-    return 0;
-  }
-
- private:
-  QPlainTextEdit* box_;
-};
-
-class ButtonControl final : public QtControl {};
 
 QStyle::StandardPixmap pixmapOf(IconMeaning icon) {
   switch (icon) {
@@ -281,7 +85,8 @@ Shape shapeOf(const GridDescription& g) {
 
 class Builder {
  public:
-  Builder(PanelWindow* window, int panel) : window_(window), panel_(panel) {}
+  Builder(PanelWindow* window, int panel, const FaceEvents& events)
+      : window_(window), panel_(panel), events_(events) {}
 
   BuiltPanel build(const PanelDescription& d) {
     window_->setWindowTitle(text(d.title));
@@ -434,6 +239,10 @@ class Builder {
 
   QWidget* make(const ControlDescription& c, Align align) {
     const int id = c.id;
+    // Delivers an event of this control to the window.
+    const auto send = [events = events_, panel = panel_, id](int event) {
+      events.onControl(panel, id, event);
+    };
     switch (c.kind) {
       case ControlKind::Numeric: {
         auto* box = new QSpinBox(window_);
@@ -444,9 +253,9 @@ class Builder {
         // A typed number takes effect when it is complete, not digit by digit.
         box->setKeyboardTracking(false);
         box->setAccelerated(true);
-        QObject::connect(box, &QSpinBox::valueChanged, box, [panel = panel_, id](int) {
-          ControlEvent(panel, id, EVENT_VAL_CHANGED);
-          ControlEvent(panel, id, EVENT_COMMIT);
+        QObject::connect(box, &QSpinBox::valueChanged, box, [send](int) {
+          send(EVENT_VAL_CHANGED);
+          send(EVENT_COMMIT);
         });
         return keep(c, std::make_unique<NumericControl>(box), box);
       }
@@ -457,9 +266,9 @@ class Builder {
         box->setMaxVisibleItems(20);
         // Writes by the code are silenced in setInt, so only the operator's
         // choices reach the callback.
-        QObject::connect(box, &QComboBox::currentIndexChanged, box, [panel = panel_, id](int) {
-          ControlEvent(panel, id, EVENT_VAL_CHANGED);
-          ControlEvent(panel, id, EVENT_COMMIT);
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [send](int) {
+          send(EVENT_VAL_CHANGED);
+          send(EVENT_COMMIT);
         });
         return keep(c, std::make_unique<RingControl>(box), box);
       }
@@ -479,10 +288,10 @@ class Builder {
           buttons[i]->setObjectName(QStringLiteral("ctrl_%1_%2").arg(id).arg(i));
           raw->addPart(buttons[i]);
         }
-        QObject::connect(group, &QButtonGroup::idToggled, group, [panel = panel_, id](int, bool checked) {
+        QObject::connect(group, &QButtonGroup::idToggled, group, [send](int, bool checked) {
           if (!checked) return;
-          ControlEvent(panel, id, EVENT_VAL_CHANGED);
-          ControlEvent(panel, id, EVENT_COMMIT);
+          send(EVENT_VAL_CHANGED);
+          send(EVENT_COMMIT);
         });
         return buttons.front();
       }
@@ -493,22 +302,21 @@ class Builder {
             QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), edit));
         if (!c.placeholder.empty()) edit->setPlaceholderText(text(c.placeholder));
         QObject::connect(edit, &QLineEdit::textEdited, edit,
-                         [panel = panel_, id](const QString&) { ControlEvent(panel, id, EVENT_VAL_CHANGED); });
-        QObject::connect(edit, &QLineEdit::returnPressed, edit,
-                         [panel = panel_, id]() { ControlEvent(panel, id, EVENT_COMMIT); });
+                         [send](const QString&) { send(EVENT_VAL_CHANGED); });
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [send]() { send(EVENT_COMMIT); });
         return keep(c, std::make_unique<TextControl>(edit), edit);
       }
       case ControlKind::Button: {
         auto* b = new QPushButton(text(c.label), window_);
         b->setAutoDefault(false);
-        QObject::connect(b, &QPushButton::clicked, b, [panel = panel_, id]() { ControlEvent(panel, id, EVENT_COMMIT); });
+        QObject::connect(b, &QPushButton::clicked, b, [send]() { send(EVENT_COMMIT); });
         return keep(c, std::make_unique<ButtonControl>(), b);
       }
       case ControlKind::ToggleButton: {
         auto* b = new QPushButton(text(c.label), window_);
         b->setAutoDefault(false);
         b->setCheckable(true);
-        QObject::connect(b, &QPushButton::toggled, b, [panel = panel_, id](bool) { ControlEvent(panel, id, EVENT_COMMIT); });
+        QObject::connect(b, &QPushButton::toggled, b, [send](bool) { send(EVENT_COMMIT); });
         return keep(c, std::make_unique<ToggleControl>(b), b);
       }
       case ControlKind::MenuButton: {
@@ -517,16 +325,16 @@ class Builder {
         b->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(b);
         b->setMenu(menu);
-        const int panel = panel_;
-        const int target = c.target;
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, panel, target]() {
+        QObject::connect(menu, &QMenu::aboutToShow, menu,
+                         [menu, events = events_, panel = panel_, target = c.target]() {
           menu->clear();
-          for (const MenuEntry& entry : MenuEntriesOf(panel, target)) {
+          for (const MenuEntry& entry : events.menuEntries(panel, target)) {
             QAction* choice = menu->addAction(text(entry.text));
             choice->setEnabled(entry.enabled);
-            QObject::connect(choice, &QAction::triggered, menu, [panel, target, v = entry.value]() {
-              MenuEntryChosen(panel, target, v);
-            });
+            QObject::connect(choice, &QAction::triggered, menu,
+                             [events, panel, target, v = entry.value]() {
+                               events.onMenuEntry(panel, target, v);
+                             });
           }
         });
         return keep(c, std::make_unique<ButtonControl>(), b);
@@ -575,7 +383,9 @@ class Builder {
         auto* label = new QLabel(text(c.label), window_);
         label->setTextFormat(Qt::PlainText);
         if (c.kind != ControlKind::Label) label->setWordWrap(true);
-        if (c.kind == ControlKind::Message) label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (c.kind == ControlKind::Message) {
+          label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
         if (c.buddy != 0) mnemonicBuddies_.emplace_back(label, c.buddy);
         return keep(c, std::make_unique<LabelControl>(label), label);
       }
@@ -584,6 +394,7 @@ class Builder {
 
   PanelWindow* window_;
   int panel_;
+  FaceEvents events_;
   BuiltPanel built_;
   std::vector<std::pair<QWidget*, int>> dimsWith_;
   std::vector<std::pair<QLabel*, int>> mnemonicBuddies_;
@@ -592,12 +403,14 @@ class Builder {
 
 }  // namespace
 
-BuiltPanel BuildPanelWidgets(PanelWindow* window, int panel, const PanelDescription& description) {
-  return Builder(window, panel).build(description);
+BuiltPanel BuildPanelWidgets(PanelWindow* window, int panel, const PanelDescription& description,
+                             const FaceEvents& events) {
+  return Builder(window, panel, events).build(description);
 }
 
 std::map<int, QPointer<QAction>> BuildMenuBarWidgets(QMenuBar* bar, int menuBar,
-                                                    const MenuBarDescription& description) {
+                                                    const MenuBarDescription& description,
+                                                    const FaceEvents& events) {
   std::map<int, QPointer<QAction>> items;
   for (const MenuDescription& m : description.menus) {
     QMenu* menu = bar->addMenu(text(m.title));
@@ -605,7 +418,7 @@ std::map<int, QPointer<QAction>> BuildMenuBarWidgets(QMenuBar* bar, int menuBar,
       QAction* action = menu->addAction(text(item.label));
       items[item.id] = action;
       QObject::connect(action, &QAction::triggered, bar,
-                       [menuBar, id = item.id]() { MenuItemChosen(menuBar, id); });
+                       [events, menuBar, id = item.id]() { events.onMenuItem(menuBar, id); });
     }
   }
   return items;

@@ -1,6 +1,6 @@
 // The Qt widgets and layouts of one panel, built from its description: each
 // control with its id and value semantics, its events sent to the window
-// (app/ui.h), the grids as Qt box and grid layouts.
+// through the face's events, the grids as Qt box and grid layouts.
 #pragma once
 
 #include <QPointer>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/face.h"
 #include "app/panel_description.h"
 
 class QVBoxLayout;
@@ -62,9 +63,11 @@ struct BuiltPanel {
 };
 
 // Builds `description` into `window` for panel handle `panel`.
-BuiltPanel BuildPanelWidgets(PanelWindow* window, int panel, const PanelDescription& description);
+BuiltPanel BuildPanelWidgets(PanelWindow* window, int panel, const PanelDescription& description,
+                             const FaceEvents& events);
 
 // Builds the menus of `description` into `bar` for menu bar handle `menuBar`;
 // returns the items by id.
 std::map<int, QPointer<QAction>> BuildMenuBarWidgets(QMenuBar* bar, int menuBar,
-                                                    const MenuBarDescription& description);
+                                                    const MenuBarDescription& description,
+                                                    const FaceEvents& events);

@@ -13,8 +13,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/ui.h"
-
 namespace {
 
 // A short text makes a box narrower than its title under a plain window
@@ -72,10 +70,10 @@ bool QtUi::BuildPanel(int panel, const PanelDescription& description) {
   auto* window = new PanelWindow(owner());
   Panel& p = panels_[panel];
   p.window = window;
-  p.built = BuildPanelWidgets(window, panel, description);
+  p.built = BuildPanelWidgets(window, panel, description, events_);
   // A panel that nothing closes shows no close box.
   if (description.closeControl == 0) window->setWindowFlag(Qt::WindowCloseButtonHint, false);
-  window->onCloseRequest = [panel]() { CloseRequested(panel); };
+  window->onCloseRequest = [events = events_, panel]() { events.onCloseBox(panel); };
   return true;
 }
 
@@ -145,7 +143,7 @@ bool QtUi::BuildMenuBar(int menuBar, int panel, const MenuBarDescription& descri
   if (it == panels_.end() || !it->second.window) return false;
   PanelWindow* window = it->second.window;
   auto* bar = new QMenuBar(window);
-  std::map<int, QPointer<QAction>> items = BuildMenuBarWidgets(bar, menuBar, description);
+  std::map<int, QPointer<QAction>> items = BuildMenuBarWidgets(bar, menuBar, description, events_);
   // A discarded bar stays on screen, dimmed, until this one replaces it.
   QWidget* old = window->rootLayout()->menuBar();
   window->rootLayout()->setMenuBar(bar);
@@ -249,7 +247,9 @@ void QtUi::AskPopup(const Question& question, std::function<void(bool)> answer) 
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
   QObject::connect(box, &QMessageBox::finished, box,
-                   [answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); });
+                   [answer = std::move(answer)](int result) {
+                     answer(result == QMessageBox::Yes);
+                   });
   box->open();
   watch(box);
 }
@@ -327,10 +327,6 @@ QAction* QtUi::menuItem(int menuBar, int item) const {
   auto entry = it->second.items.find(item);
   return entry == it->second.items.end() ? nullptr : entry->second.data();
 }
-
-int QtUi::resourceOf(int panel) const { return PanelResource(panel); }
-
-std::string QtUi::fileOf(int panel) const { return PanelFile(panel); }
 
 std::vector<int> QtUi::loadedPanels() const {
   std::vector<int> out;

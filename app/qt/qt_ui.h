@@ -25,6 +25,7 @@ class QtUi final : public UiFace {
   QtUi(const QtUi&) = delete;
   QtUi& operator=(const QtUi&) = delete;
 
+  void Connect(FaceEvents events) override { events_ = std::move(events); }
   bool BuildPanel(int panel, const PanelDescription& description) override;
   void ShowPanel(int panel) override;
   void DestroyPanel(int panel) override;
@@ -60,8 +61,6 @@ class QtUi final : public UiFace {
   QWidget* controlWidget(int panel, int control, size_t part = 0) const;
   QAction* menuItem(int menuBar, int item) const;
   bool isPanelLoaded(int panel) const { return panels_.count(panel) != 0; }
-  int resourceOf(int panel) const;
-  std::string fileOf(int panel) const;
   // Handles of the loaded panels, oldest first.
   std::vector<int> loadedPanels() const;
   // Ids of every control of a panel, in increasing order.
@@ -98,4 +97,5 @@ class QtUi final : public UiFace {
   bool quitPending_ = false;
   int quitCode_ = 0;
   PopupWatcher popupWatcher_;
+  FaceEvents events_;
 };

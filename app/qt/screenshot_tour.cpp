@@ -120,9 +120,8 @@ class DumpWatch {
     }
     if (stopArmed && percent >= kStopPercent) {
       stopArmed = false;
-      if (auto* stop = qobject_cast<QAbstractButton*>(EngineUi()->controlWidget(dumper, MAIN_STOP))) {
-        stop->click();
-      }
+      QWidget* stop = EngineUi()->controlWidget(dumper, MAIN_STOP);
+      if (auto* button = qobject_cast<QAbstractButton*>(stop)) button->click();
     }
   }
 

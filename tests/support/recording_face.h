@@ -44,6 +44,7 @@ class RecordingFace final : public UiFace {
   // The answer every question gets.
   bool answerQuestions = true;
 
+  void Connect(FaceEvents) override {}
   bool BuildPanel(int panel, const PanelDescription& description) override {
     built_.insert(panel);
     for (const ControlDescription* c : ControlsOf(description)) {
