@@ -8,7 +8,6 @@
 #include "ops/settings_check.h"
 #include "platform/files.h"
 #include "platform/stop.h"
-#include "platform/ui.h"
 
 namespace {
 constexpr const char* kFormatSetUpFailedTitle = "ERROR";
@@ -77,7 +76,7 @@ DownloadResult RunSequence(OperationKind what, DownloadContext context,
     case OperationKind::NandFormat: {
       DownloadResult outcome;
       if (NANDflash_erase(context, &outcome) != 1) {
-        MessagePopup(kFormatSetUpFailedTitle, kFormatSetUpFailedText);
+        Announce(PopupRaised{kFormatSetUpFailedTitle, kFormatSetUpFailedText});
       }
       return outcome;
     }

@@ -1,6 +1,6 @@
-// Panel handles, resource numbers and control ids shared by the operations
-// (which write progress and close the switch-on prompt) and the faces that
-// show them (the window, the terminal, the recording face of the tests).
+// The window's panel handles, the resource numbers of dumper.uir and
+// Utility.uir, and the ids of the controls that the progress, the result
+// display and the window's callbacks write.
 #pragma once
 
 inline constexpr const char* kDumperUir = "dumper.uir";

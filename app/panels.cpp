@@ -1,6 +1,6 @@
-#include "platform/panels.h"
+#include "app/panels.h"
 
-#include "platform/ui.h"
+#include "app/ui.h"
 
 int dumper = 0;
 int v_MenuBarHandle = 0;

@@ -1,4 +1,4 @@
-#include "platform/terminal_ui.h"
+#include "cli/terminal_face.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,18 +95,18 @@ std::string ProgressLine(const ProgressState& state, int width) {
   return Bar(state.percent, cells) + tail;
 }
 
-TerminalUi::TerminalUi(int errFd, bool showProgress) : fd_(errFd), show_(showProgress) {}
+TerminalFace::TerminalFace(int errFd, bool showProgress) : fd_(errFd), show_(showProgress) {}
 
-void TerminalUi::ShowPrompt(const std::string& text) {
+void TerminalFace::ShowPrompt(const std::string& text) {
   if (!show_) return;
   ClearLine();
   Write(text);
   lineOnScreen_ = true;
 }
 
-void TerminalUi::ClearPrompt() { ClearLine(); }
+void TerminalFace::ClearPrompt() { ClearLine(); }
 
-void TerminalUi::ShowProgress(const ProgressState& state, bool force) {
+void TerminalFace::ShowProgress(const ProgressState& state, bool force) {
   last_ = state;
   drawn_ = false;
   if (!show_) return;
@@ -118,7 +118,7 @@ void TerminalUi::ShowProgress(const ProgressState& state, bool force) {
   drawn_ = true;
 }
 
-void TerminalUi::Finish() {
+void TerminalFace::Finish() {
   if (!lineOnScreen_) return;
   // The last state is always shown, so the bar never ends short of its end.
   if (!drawn_) ShowProgress(last_, true);
@@ -126,63 +126,27 @@ void TerminalUi::Finish() {
   lineOnScreen_ = false;
 }
 
-void TerminalUi::Write(const std::string& text) {
+void TerminalFace::Write(const std::string& text) {
   // Nowhere to write to: the operation goes on regardless.
   (void)ConsoleWrite(fd_, text.data(), text.size());
 }
 
-void TerminalUi::ClearLine() {
+void TerminalFace::ClearLine() {
   if (!lineOnScreen_) return;
   Write(kClearLine);
   lineOnScreen_ = false;
 }
 
-int TerminalUi::LoadPanel(int /*parent*/, const char* /*file*/, int /*resource*/) {
-  return nextHandle_++;
-}
-
-int TerminalUi::DisplayPanel(int /*panel*/) { return 0; }
-int TerminalUi::DiscardPanel(int /*panel*/) { return 0; }
-
-int TerminalUi::LoadMenuBar(int /*panel*/, const char* /*file*/, int /*resource*/) {
-  return nextHandle_++;
-}
-int TerminalUi::DiscardMenuBar(int /*menuBar*/) { return 0; }
-
-int TerminalUi::SetCtrlValInt(int /*panel*/, int /*control*/, int /*value*/) { return 0; }
-
-int TerminalUi::SetCtrlValText(int /*panel*/, int /*control*/, const char* /*text*/) { return 0; }
-int TerminalUi::GetCtrlValInt(int /*panel*/, int /*control*/, int* value) {
-  if (value != nullptr) *value = 0;
-  return 0;
-}
-int TerminalUi::GetCtrlValText(int /*panel*/, int /*control*/, char* text, int capacity) {
-  if (text != nullptr && capacity > 0) text[0] = '\0';
-  return 0;
-}
-int TerminalUi::SetCtrlAttribute(int /*panel*/, int /*control*/, int /*attribute*/, int /*value*/) {
-  return 0;
-}
-
-void TerminalUi::ShowLine(const std::string& text) {
+void TerminalFace::ShowLine(const std::string& text) {
   ClearLine();
   Write(text + "\n");
   lastDrawMs_ = -1;
   drawn_ = false;
 }
 
-int TerminalUi::MessagePopup(const char* title, const char* message) {
+void TerminalFace::ShowPopup(const std::string& title, const std::string& text) {
   ClearLine();
-  Write(std::string(title != nullptr ? title : "") + ": " + (message != nullptr ? message : "") +
-        "\n");
+  Write(title + ": " + text + "\n");
   lastDrawMs_ = -1;  // the bar comes back at the next step
   drawn_ = false;
-  return 0;
 }
-
-void TerminalUi::ProcessSystemEvents() {
-  if (hook_) hook_();
-}
-
-int TerminalUi::RunUserInterface() { return 0; }
-int TerminalUi::QuitUserInterface(int /*code*/) { return 0; }

@@ -3,9 +3,9 @@
 #include "app/callbacks.h"
 #include "app/remembered_settings.h"
 #include "desc/flash_description.h"
-#include "platform/panels.h"
-#include "platform/qt/engine.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/qt/engine.h"
+#include "app/ui.h"
 
 int main(int /*argc*/, char* argv[]) {
   RegisterDumperResources();

@@ -1,11 +1,11 @@
-#include "report/result_display.h"
+#include "app/result_display.h"
 
 #include <string>
 
 #include "link/boot.h"
 #include "base/context.h"
-#include "platform/panels.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/ui.h"
 #include "report/desc_messages.h"
 #include "report/result_messages.h"
 

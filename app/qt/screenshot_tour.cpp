@@ -24,10 +24,10 @@
 #include "app/remembered_settings.h"
 #include "app/stopping.h"
 #include "desc/flash_description.h"
-#include "platform/panels.h"
-#include "platform/qt/engine.h"
-#include "platform/qt/qt_ui.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/qt/engine.h"
+#include "app/qt/qt_ui.h"
+#include "app/ui.h"
 
 namespace {
 
@@ -89,57 +89,43 @@ void shoot(const char* name) {
   std::printf("%s\n", qPrintable(path));
 }
 
-// Passes every operation on to the window's face, and takes the mid-dump
-// picture when the progress written by the dump passes the mark.
-class TourUi final : public UiFace {
+// Watches the running dump at each turn of the event pump, as an operator
+// looking at the screen: the pictures of the prompt and of the dump under
+// way are taken, and the dump to be stopped is stopped, when the panels show
+// that their moment has come.
+class DumpWatch {
  public:
-  explicit TourUi(QtUi& ui) : ui_(ui) {}
-  int LoadPanel(int p, const char* f, int r) override { return ui_.LoadPanel(p, f, r); }
-  int DisplayPanel(int p) override { return ui_.DisplayPanel(p); }
-  int DiscardPanel(int p) override { return ui_.DiscardPanel(p); }
-  int LoadMenuBar(int p, const char* f, int r) override { return ui_.LoadMenuBar(p, f, r); }
-  int DiscardMenuBar(int m) override { return ui_.DiscardMenuBar(m); }
-  int SetCtrlValInt(int p, int c, int v) override {
-    const int rc = ui_.SetCtrlValInt(p, c, v);
-    if (p == dumper && c == MAIN_PROGRESS_2 && v >= kMidDumpPercent && !midDumpTaken_) {
-      midDumpTaken_ = true;
-      shoot("3-main-dumping.png");
-    }
-    if (p == dumper && c == MAIN_PROGRESS_2 && v >= kStopPercent && stopArmed) {
-      stopArmed = false;
-      if (auto* stop = qobject_cast<QAbstractButton*>(ui_.controlWidget(dumper, MAIN_STOP))) {
-        stop->click();
-      }
-    }
-    return rc;
+  DumpWatch() {
+    poll_.setInterval(0);
+    QObject::connect(&poll_, &QTimer::timeout, [this]() { look(); });
+    poll_.start();
   }
-
   // The next dump is stopped by its Stop button once it is under way.
   bool stopArmed = false;
-  int SetCtrlValText(int p, int c, const char* t) override {
-    const int rc = ui_.SetCtrlValText(p, c, t);
-    // The first dump's prompt once it counts down the wait for the handset.
-    if (p == v_PanelTurnOn && c == TURN_ON_STAGE && !promptTaken_ &&
-        std::string(t).rfind("Waiting for the handset", 0) == 0) {
+
+ private:
+  void look() {
+    char stage[200] = {};
+    if (!promptTaken_ && v_PanelTurnOn > 0 &&
+        GetCtrlVal(v_PanelTurnOn, TURN_ON_STAGE, stage, sizeof stage) == 0 &&
+        std::string(stage).rfind("Waiting for the handset", 0) == 0) {
       promptTaken_ = true;
       shoot("2-main-switch-on-prompt.png");
     }
-    return rc;
+    int percent = 0;
+    if (!OperationRunning() || GetCtrlVal(dumper, MAIN_PROGRESS_2, &percent) != 0) return;
+    if (!midDumpTaken_ && percent >= kMidDumpPercent) {
+      midDumpTaken_ = true;
+      shoot("3-main-dumping.png");
+    }
+    if (stopArmed && percent >= kStopPercent) {
+      stopArmed = false;
+      QWidget* stop = EngineUi()->controlWidget(dumper, MAIN_STOP);
+      if (auto* button = qobject_cast<QAbstractButton*>(stop)) button->click();
+    }
   }
-  int GetCtrlValInt(int p, int c, int* v) override { return ui_.GetCtrlValInt(p, c, v); }
-  int GetCtrlValText(int p, int c, char* t, int n) override {
-    return ui_.GetCtrlValText(p, c, t, n);
-  }
-  int SetCtrlAttribute(int p, int c, int a, int v) override {
-    return ui_.SetCtrlAttribute(p, c, a, v);
-  }
-  int MessagePopup(const char* t, const char* m) override { return ui_.MessagePopup(t, m); }
-  void ProcessSystemEvents() override { ui_.ProcessSystemEvents(); }
-  int RunUserInterface() override { return ui_.RunUserInterface(); }
-  int QuitUserInterface(int c) override { return ui_.QuitUserInterface(c); }
 
- private:
-  QtUi& ui_;
+  QTimer poll_;
   bool midDumpTaken_ = false;
   bool promptTaken_ = false;
 };
@@ -157,7 +143,7 @@ void acknowledge() {
   }
 }
 
-TourUi* g_tourUi = nullptr;
+DumpWatch* g_watch = nullptr;
 
 void tour() {
   QtUi& ui = *EngineUi();
@@ -174,7 +160,7 @@ void tour() {
   acknowledge();
 
   // A second dump, stopped on the way: what it kept, and how to go on.
-  g_tourUi->stopArmed = true;
+  g_watch->stopArmed = true;
   control<QPushButton>(dumper, MAIN_DUMP_NOR)->click();
   shoot("5-main-stopped.png");
   if (!ui.isPanelLoaded(v_PanelStopped)) {
@@ -212,9 +198,8 @@ int main(int argc, char* argv[]) {
   QDir().mkpath(g_dir);
   // The settings the tour changes stay in its own folder, not the user's.
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::currentPath());
-  TourUi tourUi(*EngineUi());
-  g_tourUi = &tourUi;
-  InstallUiFace(&tourUi);
+  DumpWatch watch;
+  g_watch = &watch;
   // The erase's question is pictured and cancelled; the About box is the
   // last picture and is closed once taken.
   EngineUi()->setPopupWatcher([](QMessageBox& box) {
@@ -241,7 +226,6 @@ int main(int argc, char* argv[]) {
   dwl10_100InitFlashDescription();
   QTimer::singleShot(0, &tour);
   RunUserInterface();
-  InstallUiFace(EngineUi());
   DiscardPanel(dumper);
   CloseCVIRTE();
   return g_failed ? 1 : 0;

@@ -1,7 +1,7 @@
-#include "report/panel_progress.h"
+#include "app/panel_progress.h"
 
-#include "platform/panels.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/ui.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The terminal face: the progress line's text, and how the bar, the prompt
 // and the pop-ups come out on the descriptor it writes to.
-#include "platform/terminal_ui.h"
+#include "cli/terminal_face.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui.h"
 
 namespace {
 
@@ -61,18 +60,16 @@ TEST(ProgressLine, ShowsBarPercentBytesRateAndTimeLeft) {
 }
 
 // The face writing into a pipe.
-class TerminalFace : public ::testing::Test {
+class TerminalFaceTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(::pipe2(pipe_, O_NONBLOCK), 0); }
   void TearDown() override {
-    InstallUiFace(nullptr);
     ::close(pipe_[0]);
     ::close(pipe_[1]);
   }
 
-  TerminalUi& Face(bool showProgress) {
-    face_ = std::make_unique<TerminalUi>(pipe_[1], showProgress);
-    InstallUiFace(face_.get());
+  TerminalFace& Face(bool showProgress) {
+    face_ = std::make_unique<TerminalFace>(pipe_[1], showProgress);
     return *face_;
   }
 
@@ -84,52 +81,43 @@ class TerminalFace : public ::testing::Test {
   }
 
   int pipe_[2] = {-1, -1};
-  std::unique_ptr<TerminalUi> face_;
+  std::unique_ptr<TerminalFace> face_;
 };
 
-TEST_F(TerminalFace, PopupsBecomeErrorLinesThatClearTheBar) {
-  TerminalUi& face = Face(true);
+TEST_F(TerminalFaceTest, PopupsBecomeErrorLinesThatClearTheBar) {
+  TerminalFace& face = Face(true);
   face.ShowProgress(ProgressState{100, 0, 0, 1.0, -1}, true);
-  MessagePopup("ERROR", "flash clear error9");
+  face.ShowPopup("ERROR", "flash clear error9");
   const std::string out = Output();
   EXPECT_NE(out.find("\r\033[KERROR: flash clear error9\n"), std::string::npos) << out;
 }
 
-TEST_F(TerminalFace, QuietShowsPopupsButNoProgressOrPrompt) {
-  TerminalUi& face = Face(false);
+TEST_F(TerminalFaceTest, QuietShowsPopupsButNoProgressOrPrompt) {
+  TerminalFace& face = Face(false);
   face.ShowPrompt("switch it on");
   face.ClearPrompt();
   face.ShowProgress(ProgressState{100, 0, 0, 1.0, -1}, true);
-  MessagePopup("ERROR", "Format error1");
+  face.ShowPopup("ERROR", "Format error1");
   face.Finish();
   EXPECT_EQ(Output(), "ERROR: Format error1\n");
 }
 
-TEST_F(TerminalFace, ThePromptStandsUntilCleared) {
-  TerminalUi& face = Face(true);
+TEST_F(TerminalFaceTest, ThePromptStandsUntilCleared) {
+  TerminalFace& face = Face(true);
   face.ShowPrompt("switch it on");
   EXPECT_EQ(Output(), "switch it on");
   face.ClearPrompt();
   EXPECT_EQ(Output(), "\r\033[K");
 }
 
-TEST_F(TerminalFace, FinishDrawsTheLastStateSkippedByTheRedrawInterval) {
-  TerminalUi& face = Face(true);
+TEST_F(TerminalFaceTest, FinishDrawsTheLastStateSkippedByTheRedrawInterval) {
+  TerminalFace& face = Face(true);
   face.ShowProgress(ProgressState{50, 8192, 16384, 1.0, -1}, true);
   face.ShowProgress(ProgressState{100, 16384, 16384, 1.0, -1}, false);
   face.Finish();
   const std::string out = Output();
   EXPECT_NE(out.find("100%  16 KiB of 16 KiB"), std::string::npos) << out;
   EXPECT_EQ(out.back(), '\n');
-}
-
-TEST_F(TerminalFace, TheEventPumpRunsTheHook) {
-  TerminalUi& face = Face(true);
-  int calls = 0;
-  face.SetEventHook([&] { ++calls; });
-  ProcessSystemEvents();
-  ProcessSystemEvents();
-  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/qt/ui_resources.h"
+#include "app/ui_resources.h"
 
 #include <cstring>
 
@@ -6,10 +6,9 @@ namespace {
 std::span<const UirFile> g_files;
 std::span<const UiCallback> g_callbacks;
 
-const UiCallback* findCallback(const char* name) {
-  if (name == nullptr) return nullptr;
+const UiCallback* findCallback(const std::string& name) {
   for (const UiCallback& c : g_callbacks) {
-    if (std::strcmp(c.name, name) == 0) return &c;
+    if (name == c.name) return &c;
   }
   return nullptr;
 }
@@ -28,12 +27,17 @@ const UirFile* FindUirFile(const char* name) {
   return nullptr;
 }
 
-CtrlCallbackPtr FindControlCallback(const char* name) {
+CtrlCallbackPtr FindControlCallback(const std::string& name) {
   const UiCallback* c = findCallback(name);
   return c ? c->control : nullptr;
 }
 
-MenuCallbackPtr FindMenuCallback(const char* name) {
+MenuCallbackPtr FindMenuCallback(const std::string& name) {
   const UiCallback* c = findCallback(name);
   return c ? c->menu : nullptr;
+}
+
+EntriesSourcePtr FindEntriesSource(const std::string& name) {
+  const UiCallback* c = findCallback(name);
+  return c ? c->entries : nullptr;
 }

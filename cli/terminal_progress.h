@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/events.h"
-#include "platform/terminal_ui.h"
+#include "cli/terminal_face.h"
 
 inline constexpr const char* kSwitchOnPrompt =
     "Waiting for the handset: connect it switched off, then switch it on.";
@@ -17,7 +17,7 @@ std::string RetryLine(const RetryAttempt& retry);
 
 class TerminalProgress : public OperationObserver {
  public:
-  explicit TerminalProgress(TerminalUi& face) : face_(face) {}
+  explicit TerminalProgress(TerminalFace& face) : face_(face) {}
   void onEvent(const OperationEvent& event) override;
   // How many retries the operation has made so far.
   int retries() const { return retries_; }
@@ -25,7 +25,7 @@ class TerminalProgress : public OperationObserver {
  private:
   void Draw(bool last);
 
-  TerminalUi& face_;
+  TerminalFace& face_;
   ProgressState state_;
   int64_t startMs_ = -1;  // rate and time left count from the link's start
   int retries_ = 0;

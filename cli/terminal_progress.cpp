@@ -1,4 +1,4 @@
-#include "report/terminal_progress.h"
+#include "cli/terminal_progress.h"
 
 #include <cstdio>
 
@@ -64,6 +64,8 @@ void TerminalProgress::onEvent(const OperationEvent& event) {
   } else if (const auto* retry = std::get_if<RetryAttempt>(&event)) {
     ++retries_;
     face_.ShowLine(RetryLine(*retry));
+  } else if (const auto* popup = std::get_if<PopupRaised>(&event)) {
+    face_.ShowPopup(popup->title, popup->text);
   } else if (std::holds_alternative<OperationFinished>(event)) {
     face_.Finish();
   }

@@ -1,14 +1,10 @@
-// The terminal face of the command-line tool: the pop-ups become
-// "ERROR: <text>" lines on stderr, a progress bar and the switch-on prompt
-// share one line that each redraw replaces, and the event pump does next to
-// nothing.
+// The terminal face of the command-line tool: the operations' pop-ups
+// become "ERROR: <text>" lines on stderr, and a progress bar and the
+// switch-on prompt share one line that each redraw replaces.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-
-#include "platform/ui.h"
 
 // One look at a running operation.
 struct ProgressState {
@@ -24,11 +20,11 @@ struct ProgressState {
 // Fits in `width` columns when it can.
 std::string ProgressLine(const ProgressState& state, int width);
 
-class TerminalUi final : public UiFace {
+class TerminalFace {
  public:
   // Writes to the descriptor `errFd`. With `showProgress` false the bar and
   // the prompt are left out; the pop-up lines always come.
-  TerminalUi(int errFd, bool showProgress);
+  TerminalFace(int errFd, bool showProgress);
 
   // A line that stands until the next bar, pop-up or ClearPrompt.
   void ShowPrompt(const std::string& text);
@@ -38,26 +34,11 @@ class TerminalUi final : public UiFace {
   // A line of its own that stays, shown like the pop-up lines whatever
   // `showProgress` says; the bar comes back below it at the next step.
   void ShowLine(const std::string& text);
+  // A pop-up of the operation as the line "<title>: <text>"; the bar comes
+  // back below it at the next step.
+  void ShowPopup(const std::string& title, const std::string& text);
   // Ends the progress line, if one is on screen.
   void Finish();
-  // Runs at every event pump (twice per block and in every wait slice), so
-  // it must be cheap.
-  void SetEventHook(std::function<void()> hook) { hook_ = std::move(hook); }
-
-  int LoadPanel(int parent, const char* file, int resource) override;
-  int DisplayPanel(int panel) override;
-  int DiscardPanel(int panel) override;
-  int LoadMenuBar(int panel, const char* file, int resource) override;
-  int DiscardMenuBar(int menuBar) override;
-  int SetCtrlValInt(int panel, int control, int value) override;
-  int SetCtrlValText(int panel, int control, const char* text) override;
-  int GetCtrlValInt(int panel, int control, int* value) override;
-  int GetCtrlValText(int panel, int control, char* text, int capacity) override;
-  int SetCtrlAttribute(int panel, int control, int attribute, int value) override;
-  int MessagePopup(const char* title, const char* message) override;
-  void ProcessSystemEvents() override;
-  int RunUserInterface() override;
-  int QuitUserInterface(int code) override;
 
  private:
   void Write(const std::string& text);
@@ -65,10 +46,8 @@ class TerminalUi final : public UiFace {
 
   int fd_;
   bool show_;
-  int nextHandle_ = 1;
   ProgressState last_;
   bool drawn_ = false;
   int64_t lastDrawMs_ = -1;
   bool lineOnScreen_ = false;
-  std::function<void()> hook_;
 };

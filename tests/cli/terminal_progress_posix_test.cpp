@@ -1,5 +1,5 @@
 // The command-line tool's bar and prompt, drawn from the operation events.
-#include "report/terminal_progress.h"
+#include "cli/terminal_progress.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ class TerminalProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(::pipe2(pipe_, O_NONBLOCK), 0);
-    face_ = std::make_unique<TerminalUi>(pipe_[1], true);
+    face_ = std::make_unique<TerminalFace>(pipe_[1], true);
     progress_ = std::make_unique<TerminalProgress>(*face_);
   }
   void TearDown() override {
@@ -30,7 +30,7 @@ class TerminalProgressTest : public ::testing::Test {
   }
 
   int pipe_[2] = {-1, -1};
-  std::unique_ptr<TerminalUi> face_;
+  std::unique_ptr<TerminalFace> face_;
   std::unique_ptr<TerminalProgress> progress_;
 };
 
@@ -69,6 +69,15 @@ TEST(RetryLine, NamesTheBlockOrFileAndTheTry) {
 }
 
 // A retry's line stands on its own, the bar drawn again below it.
+// The erase's and the format's pop-ups are lines of their own between the
+// bar's redraws.
+TEST_F(TerminalProgressTest, APopupOfTheOperationIsALineOfItsOwn) {
+  Send(SectorErase{4, 0x40000, 0x10000, SectorState::Erasing, 0, 0x20000});
+  Send(PopupRaised{"ERROR", "erasing error1111"});
+  const std::string out = Output();
+  EXPECT_NE(out.find("\r\033[KERROR: erasing error1111\n"), std::string::npos) << out;
+}
+
 TEST_F(TerminalProgressTest, ARetryIsALineOfItsOwnAndCounted) {
   Send(LinkUp{302325});
   Send(BlockRead{0, 8192, 8192, 4 * 8192});

@@ -1,4 +1,4 @@
-#include "platform/qt/engine.h"
+#include "app/qt/engine.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/qt/qt_ui.h"
+#include "app/qt/qt_ui.h"
+#include "app/ui.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int InitCVIRTE(void* /*instance*/, char* argv[], void* /*reserved*/) {
 
 int CloseCVIRTE() {
   if (g_engine == nullptr) return 0;
-  if (g_engine->ui->isRunning() || g_engine->ui->inCallback()) return 0;
+  if (g_engine->ui->isRunning() || InUiCallback()) return 0;
   if (InstalledUiFace() == g_engine->ui.get()) InstallUiFace(nullptr);
   g_engine->ui.reset();
   g_engine->ownApp.reset();
