@@ -12,11 +12,11 @@ install(FILES man/dumper-cli.1 man/handset-sim.1 DESTINATION ${CMAKE_INSTALL_MAN
 if(TARGET dumper)
   install(FILES man/dumper.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # The application menu's entry and its icon, drawn for the tool
-  # (desktop/tavrel-dumper.svg; the PNGs rendered from it with rsvg-convert).
-  install(FILES desktop/tavrel-dumper.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES desktop/tavrel-dumper.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  # (packaging/tavrel-dumper.svg; the PNGs rendered from it with rsvg-convert).
+  install(FILES packaging/tavrel-dumper.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES packaging/tavrel-dumper.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   foreach(size 48 128)
-    install(FILES desktop/tavrel-dumper-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    install(FILES packaging/tavrel-dumper-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME tavrel-dumper.png)
   endforeach()
 endif()
