@@ -1,5 +1,6 @@
 #include "app/dump_resume.h"
 
+#include "base/context.h"
 #include "ops/dump_options.h"
 #include "ops/nor_resume.h"
 
@@ -8,4 +9,10 @@ bool NorDumpResumable() {
   return FindNorResume(sg_DumpOptions.output, &state);
 }
 
-DownloadResult ResumeNorDump(const OperationHooks& hooks) { return RunNorResume(hooks); }
+DownloadResult ResumeNorDump(const OperationHooks& hooks) {
+  NorResume resume;
+  if (!PrepareNorResume(sg_DumpOptions.output, sg_DownloadContext, &resume).empty()) {
+    return {RESULT_REFUSED, 0};
+  }
+  return RunOperation(OperationKind::NorDump, hooks, resume);
+}

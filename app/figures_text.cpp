@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/flash_map.h"
+#include "cmd/command_codes.h"
 
 namespace {
 
@@ -11,7 +12,6 @@ constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int64_t kMsPerSecond = 1000;
 // The rate is not worth telling until the work has run this long.
 constexpr int64_t kRateSettleMs = 500;
-constexpr int32_t kChecksumErrorCode = 19;
 
 std::string Format(const char* format, auto... values) {
   char text[160];
@@ -27,8 +27,8 @@ std::string RetryText(const RetryAttempt& retry) {
   const std::string what = retry.unit == RetryAttempt::Unit::Block
                                ? Format("block at 0x%08X", kFlashBase + retry.offset)
                                : "file " + retry.name;
-  const std::string why = retry.code == kChecksumErrorCode ? "checksum error"
-                                                            : Format("error %d", retry.code);
+  const std::string why =
+      retry.code == CMD_CHECKSUM ? "checksum error" : Format("error %d", retry.code);
   return Format("retry %d of %d, ", retry.attempt, retry.tries) + what + " (" + why + ")";
 }
 

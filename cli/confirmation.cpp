@@ -1,16 +1,29 @@
 #include "cli/confirmation.h"
 
-#include <algorithm>
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdio>
-#include <iostream>
 
 #include "base/flash_map.h"
+#include "base/result.h"
+#include "cli/event_stream.h"
+#include "cli/operation_runner.h"
 #include "platform/console.h"
 
 namespace {
 
 constexpr uint32_t kKiB = 1024;
+constexpr const char* kStoppedText = "Stopped: nothing was sent to the handset.";
+
+// Ctrl-C while the question waits: the run ends as a stop, before the port
+// is opened.
+[[noreturn]] void EndStoppedQuestion() {
+  std::fprintf(stderr, "\n%s\n", kStoppedText);
+  if (GlobalCliOptions().json) {
+    WriteJsonLine(stdout, {{"kind", RESULT_STOPPED}, {"code", 0}, {"message", kStoppedText}});
+  }
+  throw CLI::RuntimeError(kExitStopped);
+}
 
 }  // namespace
 
@@ -39,10 +52,15 @@ bool IsYes(const std::string& answer) {
 }
 
 bool ConfirmedOnTerminal(const std::string& question) {
-  if (!ConsoleIsTerminal(kConsoleInputFd)) return true;
-  std::fprintf(stderr, "%s [y/N] ", question.c_str());
-  std::fflush(stderr);
+  if (!ConsoleInputMayBeOperator()) return true;
   std::string answer;
-  if (!std::getline(std::cin, answer)) return false;
-  return IsYes(answer);
+  switch (ConsoleAsk(question + " [y/N] ", answer)) {
+    case ConsoleAnswer::Line:
+      return IsYes(answer);
+    case ConsoleAnswer::EndOfInput:
+      return false;
+    case ConsoleAnswer::Stopped:
+      EndStoppedQuestion();
+  }
+  return false;
 }

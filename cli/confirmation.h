@@ -11,8 +11,10 @@ std::string EraseQuestion(int32_t start, int32_t end);
 // The question for formatting the NAND volume.
 std::string FormatQuestion();
 
-// True when stdin is not a terminal (scripts run as they always did), or
-// when the operator answers yes to `question` on stderr.
+// True when no operator can be at stdin (on POSIX: it is no terminal, and
+// scripts run as they always did), or when the operator answers yes to
+// `question` on stderr; the end of the input is a no. Ctrl-C while the
+// question waits ends the run with kExitStopped, nothing sent.
 bool ConfirmedOnTerminal(const std::string& question);
 
 // True for "y" and "yes" in any case, with blanks around.

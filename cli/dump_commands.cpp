@@ -42,9 +42,10 @@ void ResumeNor(const NorRange& range) {
                    std::to_string(record.endSector) +
                    ", as its record says: give that range or none.");
   }
-  const std::string prepared = PrepareNorResume(range.output, sg_DownloadContext);
+  NorResume resume;
+  const std::string prepared = PrepareNorResume(range.output, sg_DownloadContext, &resume);
   if (!prepared.empty()) RefuseArgument(prepared);
-  RunOperationCommand(OperationKind::NorDump);
+  RunOperationCommand(OperationKind::NorDump, {}, resume);
 }
 
 void DumpNor(const NorRange& range) {

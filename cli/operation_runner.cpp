@@ -174,7 +174,8 @@ void RefuseBeforeBoot(int32_t code, const std::string& message, const std::strin
   throw CLI::RuntimeError(kExitFailed);
 }
 
-void RunOperationCommand(OperationKind what, const std::function<void()>& beforeBoot) {
+void RunOperationCommand(OperationKind what, const std::function<void()>& beforeBoot,
+                         const std::optional<NorResume>& resume) {
   const CliOptions& options = GlobalCliOptions();
   sg_DumpOptions.retries = options.retries;
   DownloadContext& context = sg_DownloadContext;
@@ -214,7 +215,7 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   OperationHooks hooks;
   hooks.beforeBoot = [] { MarkBootStart(); };
   hooks.afterBoot = [](const DownloadResult&) { MarkBootEnd(); };
-  const DownloadResult result = RunOperation(what, hooks);
+  const DownloadResult result = RunOperation(what, hooks, resume);
   face.Finish();
   InstallOperationObserver(nullptr);
   InstallUiFace(nullptr);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ops/dump_options.h"
@@ -57,9 +58,11 @@ void AddCommandHelp(CLI::App& command, const std::string& example);
 [[noreturn]] void RefuseBeforeBoot(int32_t code, const std::string& message, const std::string& plainWords);
 
 // Runs `what` with sg_DownloadContext as the command has set it, showing its
-// progress on stderr. `beforeBoot` runs once the terminal face is in place.
+// progress on stderr. `beforeBoot` runs once the terminal face is in place;
+// a NOR dump given `resume` continues that interrupted dump.
 // Ends the run with the result's exit status unless it is kExitOk.
-void RunOperationCommand(OperationKind what, const std::function<void()>& beforeBoot = {});
+void RunOperationCommand(OperationKind what, const std::function<void()>& beforeBoot = {},
+                         const std::optional<NorResume>& resume = std::nullopt);
 
 // The device that the run opens: --device, or the COM name's device.
 std::string OpenedDevice();

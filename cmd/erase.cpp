@@ -1,5 +1,6 @@
 #include "cmd/erase.h"
 
+#include "cmd/command_codes.h"
 #include "cmd/protocol.h"
 #include "platform/serial.h"
 
@@ -15,14 +16,6 @@ constexpr uint8_t kEraseFailed = 0xF3;
 constexpr uint8_t kEraseFailedDq6 = 0xF4;
 constexpr uint8_t kEraseFailedDq6Bis = 0xF5;
 constexpr uint8_t kEraseDone = 0xF6;
-
-constexpr int32_t CMD_BAD_ERASE_ACK = 11;
-constexpr int32_t CMD_ERASE_ABORTED = 12;
-constexpr int32_t CMD_ERASE_FAILED = 13;
-constexpr int32_t CMD_ERASE_FAILED_DQ6 = 14;
-constexpr int32_t CMD_ERASE_FAILED_DQ6_BIS = 15;
-constexpr int32_t CMD_ERASE_DEFAULT_ABORTED = 16;
-constexpr int32_t CMD_BAD_NAND_FORMAT_ACK = 22;
 
 }  // namespace
 

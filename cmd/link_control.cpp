@@ -1,5 +1,6 @@
 #include "cmd/link_control.h"
 
+#include "cmd/command_codes.h"
 #include "cmd/protocol.h"
 #include "link/uart.h"
 #include "platform/clock.h"
@@ -36,14 +37,6 @@ constexpr int kPmuAttempts = 3;
 // Indices above this select a rate that is not a standard baud rate, which
 // needs the GPIO set-up first.
 constexpr int32_t kLastStandardSpeedIndex = 2;
-
-constexpr int32_t CMD_BAD_ACK = 2;
-constexpr int32_t CMD_BAD_SPEED_ACK = 7;
-constexpr int32_t CMD_BAD_SPEED_CHECKSUM = 8;
-constexpr int32_t CMD_SPEED_CONTROL = 9;
-constexpr int32_t CMD_BAD_PMU_ACK = 10;
-constexpr int32_t CMD_SWITCH_OFF = 20;
-constexpr int32_t CMD_BAD_GPIO_ACK = 21;
 
 // Waits until every queued byte has left at the old rate. Gives up at once
 // when the driver reports an error, and after `timeoutMs` when the queue

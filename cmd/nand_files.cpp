@@ -1,11 +1,10 @@
 #include "cmd/nand_files.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "base/events.h"
+#include "cmd/command_codes.h"
 #include "cmd/nand_file_table.h"
 #include "cmd/pc_file_name.h"
 #include "cmd/protocol.h"
@@ -30,52 +29,38 @@ constexpr uint32_t kNumberedFileBlockBytes = 32768;
 // Bytes the handset sends before the status of a described file, not examined.
 constexpr int kAllFilesPreambleBytes = 4;
 
-
-constexpr int32_t CMD_BAD_NAND_DUMP_ACK = 23;
-constexpr int32_t CMD_FILE_ID_INVALID = 27;
-constexpr int32_t CMD_UNKNOWN_NAND_ERROR = 30;
-constexpr int32_t CMD_PATH_OR_LENGTH_INVALID = 32;
+// The file status bytes by which the handset refuses a file, and the command
+// code each is reported with; any other byte is CMD_UNKNOWN_NAND_ERROR.
+struct Refusal {
+  uint8_t status;
+  int32_t code;
+};
+constexpr Refusal kRefusals[] = {
+    {0x03, CMD_VOLUME_INVALID},       {0x07, CMD_FFS_FULL},
+    {0x08, CMD_FILE_ID_INVALID},      {0x09, CMD_FILE_NOT_OPENED},
+    {0x0A, CMD_MAX_OPEN_FILES},       {0x0B, CMD_PATH_OR_LENGTH_INVALID},
+    {0x0D, CMD_FILE_PERMISSION},      {0x0E, CMD_FILE_NOT_FOUND},
+    {0x0F, CMD_PATH_INVALID},         {0x15, CMD_FILE_ID_OR_NAME_NULL},
+};
 
 // The handset's reason for refusing a file, as a command code.
 int32_t refusalCode(uint8_t status) {
-  switch (status) {
-    case 0x03: return 25;
-    case 0x07: return 26;
-    case 0x08: return 27;
-    case 0x09: return 34;
-    case 0x0A: return 28;
-    case 0x0B: return 32;
-    case 0x0D: return 35;
-    case 0x0E: return 33;
-    case 0x0F: return 31;
-    case 0x15: return 29;
-    default: return CMD_UNKNOWN_NAND_ERROR;
+  for (const Refusal& refusal : kRefusals) {
+    if (refusal.status == status) return refusal.code;
   }
-}
-
-// Appends `count` bytes to `pcName`. A failed or short write is cut back to
-// the length the file had before: files follow one another with nothing to
-// mark where one ends, so a piece of one would shift every file after it.
-bool appendWhole(const char* pcName, const uint8_t* data, uint32_t count) {
-  long before = 0;
-  if (GetFileInfo(pcName, &before) != 1) before = 0;
-  if (ArrayToFile(pcName, data, count, true) == 0) return true;
-  long after = 0;
-  if (GetFileInfo(pcName, &after) == 1 && after > before) {
-    std::error_code ignored;
-    std::filesystem::resize_file(pcName, static_cast<uintmax_t>(before), ignored);
-  }
-  return false;
+  return CMD_UNKNOWN_NAND_ERROR;
 }
 
 // Receives a file's data block of `length` bytes into the transfer buffer and
-// appends `keep` of them to `pcName` once its checksum has matched.
+// appends `keep` of them to `pcName` once its checksum has matched, whole or
+// not at all: files follow one another with nothing to mark where one ends,
+// so a piece of one would shift every file after it.
 int32_t receiveAndStore(int32_t port, uint32_t length, uint32_t keep, const char* pcName) {
   uint8_t* buffer = TransferBuffer(length);
   const int32_t status = dwl11_61ReadNAND(length, buffer, port);
   if (status != 1) return status;
   ProcessSystemEvents();
-  return appendWhole(pcName, buffer, keep) ? 1 : CMD_PC_WRITE_FAILED;
+  return AppendWhole(pcName, buffer, keep) ? 1 : CMD_PC_WRITE_FAILED;
 }
 
 }  // namespace

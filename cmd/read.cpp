@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cmd/command_codes.h"
 #include "cmd/protocol.h"
 #include "platform/serial.h"
 
@@ -9,10 +10,6 @@ namespace {
 
 constexpr uint8_t kCmdRead = 0xE6;
 constexpr uint8_t kReadParamsAck = 0xC7;
-
-constexpr int32_t CMD_BAD_READ_ACK = 17;
-constexpr int32_t CMD_BAD_READ_PARAMS = 18;
-constexpr int32_t CMD_CHECKSUM = 19;
 
 uint32_t byteSum(const uint8_t* data, uint32_t length) {
   uint32_t sum = 0;

@@ -26,9 +26,6 @@ constexpr uint8_t kFlashIdFollows = 0xC2;   // the flash identity follows
 
 constexpr int64_t kMsPerSecond = 1000;
 
-// Composite code of a missing start report: base + skipped reads * 256 + last byte.
-constexpr int32_t kNoStartReportBase = 0x000A0000;
-
 bool isPcf5087Project(int32_t projectType) { return projectType == 1 || projectType == 2; }
 
 }  // namespace
@@ -104,7 +101,10 @@ DownloadResult dwl1_0boot(DownloadContext& context) {
   if (context.v_BootAck == kTimeoutByte) return {RESULT_BOOT_ERROR, BOOT_WAKEUP_TIMEOUT};
   Announce(HandsetAnswered{});
 
-  status = dwl1_1ConfigurationBootstrap(port, projectType, image.data(), length);
+  // The configuration of the context being booted, not of the process-wide
+  // one: the two agree for the window, but a caller may boot another context.
+  status = dwl1_1ConfigurationBootstrap(port, projectType, image.data(), length,
+                                        context.a_ChipSelectConfig);
   if (status != 1) return {RESULT_BOOT_ERROR, status};
   status = dwl1_2BootCoherence(context.v_BootAck, projectType);
   if (status != 1) return {RESULT_BOOT_ERROR, status};
@@ -128,7 +128,7 @@ DownloadResult dwl1_0boot(DownloadContext& context) {
     } while (last != kBootstrapHello && last != kTimeoutByte);
   }
   if (last != kBootstrapHello) {
-    return {RESULT_BOOT_ERROR, kNoStartReportBase + skipped * 256 + last};
+    return {RESULT_BOOT_ERROR, BootNoStartReportCode(skipped, last)};
   }
   if (ReadReplyByte(port) != kStackPointerSet) {
     return {RESULT_BOOT_ERROR, BOOT_STACK_POINTER_NOT_SET};

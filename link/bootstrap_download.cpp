@@ -2,8 +2,7 @@
 
 #include <initializer_list>
 
-#include "link/boot.h"
-#include "base/context.h"
+#include "link/boot_codes.h"
 #include "base/events.h"
 #include "platform/serial.h"
 
@@ -67,13 +66,11 @@ void dwl1_54SetSendCommand2(int32_t port, uint16_t value) {
 }
 
 int32_t dwl1_1ConfigurationBootstrap(int32_t port, int32_t projectType, const uint8_t* image,
-                                     uint32_t length) {
+                                     uint32_t length, const uint8_t (&chipSelectConfig)[4]) {
   if (projectType != 1 && projectType != 2) return BOOT_NO_CHIP_SELECT_CONFIG;
   // Type 1 carries the image in one data record, which cannot say more than 8192 bytes.
   if (projectType == 1 && length > kDataRecordMaxBytes) return BOOT_NO_CHIP_SELECT_CONFIG;
-  // The chip-select configuration is the one setting this step reads from the
-  // process-wide context: the step's signature has no room for it.
-  sendChipSelectConfig(port, projectType, sg_DownloadContext.a_ChipSelectConfig);
+  sendChipSelectConfig(port, projectType, chipSelectConfig);
   if (projectType == 2) {
     dwl1_50SetStartAddr(port, kType2PokeAddress);
     dwl1_53SetSendCommand(port, kType2PokeValue);

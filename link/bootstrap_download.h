@@ -14,7 +14,9 @@ void dwl1_52JumpToStartAddress(int32_t port);
 void dwl1_53SetSendCommand(int32_t port, uint8_t value);
 void dwl1_54SetSendCommand2(int32_t port, uint16_t value);
 
-// Sends the whole transfer for project type 1 or 2. Returns 1, or 9 (nothing
-// sent) for another project type or an image that type 1 cannot carry.
+// Sends the whole transfer for project type 1 or 2, its chip-select pairs
+// from `chipSelectConfig` (the a_ChipSelectConfig of the context being
+// booted). Returns 1, or BOOT_NO_CHIP_SELECT_CONFIG (nothing sent) for another
+// project type or an image that type 1 cannot carry.
 int32_t dwl1_1ConfigurationBootstrap(int32_t port, int32_t projectType, const uint8_t* image,
-                                     uint32_t length);
+                                     uint32_t length, const uint8_t (&chipSelectConfig)[4]);

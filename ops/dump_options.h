@@ -1,7 +1,8 @@
 // What a dump does beyond the download context: how often a failed NOR block
-// or NAND file is asked for again, which file the NOR dump appends to, and
-// whether it continues an interrupted dump. One record for the whole
-// process, as the context is; the window leaves it at its defaults.
+// or NAND file is asked for again, and which file the NOR dump appends to.
+// One record for the whole process, as the context is; the window leaves it
+// at its defaults. Whether a dump continues an interrupted one is no setting
+// of the process: the run that resumes is handed its NorResume.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,6 @@ struct DumpOptions {
   int32_t retries = kDefaultRetries;
   // The file the NOR dump appends to; its resume record is beside it.
   std::string output = kDefaultDumpFileName;
-  // The NOR dump continues the one its resume record describes.
-  bool resume = false;
 };
 
 extern DumpOptions sg_DumpOptions;

@@ -22,8 +22,6 @@ namespace {
 
 // The byte the bootstrap sends once the volume has been erased.
 constexpr uint8_t kFormatDone = 0x02;
-// Command code of a format that was refused or did not complete.
-constexpr int32_t kCodeFormatFailed = 22;
 
 constexpr const char* kPopupTitle = "ERROR";
 constexpr const char* kFormatRefusedText = "Format error1";
@@ -107,7 +105,7 @@ int32_t NANDflash_erase(DownloadContext context, DownloadResult* outcome) {
     // The completion byte is awaited even after a refusal.
     if (ReadReplyByte(port) != kFormatDone) {
       MessagePopup(kPopupTitle, kFormatNotDoneText);
-      if (result.kind == RESULT_OK) result = {RESULT_COMMAND_ERROR, kCodeFormatFailed};
+      if (result.kind == RESULT_OK) result = {RESULT_COMMAND_ERROR, CMD_BAD_NAND_FORMAT_ACK};
     }
     dwl11_7SwitchOffCommand(port);
   }

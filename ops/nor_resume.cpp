@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ops/dump_options.h"
 #include "ops/settings_check.h"
 #include "platform/files.h"
 
@@ -14,8 +13,8 @@ uint32_t RangeBlocks(int32_t start, int32_t end) {
 }
 
 uint64_t OutputBytes(const std::string& output) {
-  long size = 0;
-  return GetFileInfo(output.c_str(), &size) == 1 && size > 0 ? static_cast<uint64_t>(size) : 0;
+  uint64_t length = 0;
+  return FileLength(output.c_str(), &length) ? length : 0;
 }
 
 }  // namespace
@@ -50,7 +49,8 @@ bool FindNorResume(const std::string& output, NorResumeState* state) {
   return true;
 }
 
-std::string PrepareNorResume(const std::string& output, DownloadContext& context) {
+std::string PrepareNorResume(const std::string& output, DownloadContext& context,
+                             NorResume* resume) {
   ResumeRecord record;
   const std::string problem = NorResumeProblem(output, &record);
   if (!problem.empty()) return problem;
@@ -61,29 +61,6 @@ std::string PrepareNorResume(const std::string& output, DownloadContext& context
   }
   context.v_DumpStartSector = record.startSector;
   context.v_DumpEndSector = record.endSector;
-  sg_DumpOptions.output = output;
-  sg_DumpOptions.resume = true;
+  *resume = NorResume{output, record};
   return "";
-}
-
-DownloadResult CheckResumedFlash(const DownloadContext& booted) {
-  if (!sg_DumpOptions.resume) return {};
-  ResumeRecord record;
-  if (!ReadResumeRecord(sg_DumpOptions.output, &record)) return {RESULT_REFUSED, 0};
-  if (record.manufacturerId == booted.v_FlashManufacturerId &&
-      record.deviceId == booted.v_FlashDeviceId) {
-    return {};
-  }
-  return {RESULT_OTHER_FLASH,
-          OtherFlashCode(booted.v_FlashManufacturerId, booted.v_FlashDeviceId,
-                         record.manufacturerId, record.deviceId)};
-}
-
-DownloadResult RunNorResume(const OperationHooks& hooks) {
-  if (!PrepareNorResume(kDefaultDumpFileName, sg_DownloadContext).empty()) {
-    return {RESULT_REFUSED, 0};
-  }
-  const DownloadResult result = RunOperation(OperationKind::NorDump, hooks);
-  sg_DumpOptions.resume = false;
-  return result;
 }

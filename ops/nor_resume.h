@@ -1,7 +1,8 @@
-// Continuing an interrupted NOR dump from its first missing block, for the
-// command-line tool and the window alike. The resume record beside the
-// output says which range was being read, from which flash, and how many
-// whole blocks reached the output.
+// Readying the continuation of an interrupted NOR dump from its first
+// missing block, for the command-line tool and the window alike. The resume
+// record beside the output says which range was being read, from which
+// flash, and how many whole blocks reached the output. The front end hands
+// the NorResume made here to RunOperation, which runs the dump with it.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 
 #include "base/context.h"
 #include "ops/resume_record.h"
-#include "ops/run_operation.h"
 
 // What a front end shows before it offers a resume.
 struct NorResumeState {
@@ -28,16 +28,7 @@ std::string NorResumeProblem(const std::string& output, ResumeRecord* record);
 
 // Readies a resumed dump of `output`: the output cut back to the record's
 // length (a block half written when the tool was killed), the record's range
-// in `context`, and sg_DumpOptions set to resume into `output`. Returns the
-// problem, and changes nothing, when it cannot be resumed.
-std::string PrepareNorResume(const std::string& output, DownloadContext& context);
-
-// The result of a resumed dump whose handset has another flash than the
-// record's, or {RESULT_OK, 0} when it is the same (or no resume is asked).
-DownloadResult CheckResumedFlash(const DownloadContext& booted);
-
-// The window's resume of "dump.txt": PrepareNorResume on the global context,
-// then the NOR dump through RunOperation. {RESULT_REFUSED, 0} with nothing
-// sent when there is nothing to resume. sg_DumpOptions.resume is false again
-// afterwards.
-DownloadResult RunNorResume(const OperationHooks& hooks = {});
+// in `context`, and the resume to run in `resume`. Returns the problem, and
+// changes nothing, when it cannot be resumed.
+std::string PrepareNorResume(const std::string& output, DownloadContext& context,
+                             NorResume* resume);

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace {
 
 constexpr const char* kRecordSuffix = ".resume";
@@ -140,4 +142,11 @@ bool WriteResumeRecord(const std::string& output, const ResumeRecord& record) {
 void RemoveResumeRecord(const std::string& output) {
   std::error_code ignored;
   std::filesystem::remove(ResumeRecordPath(output), ignored);
+}
+
+bool NorResumeHolds(const NorResume& resume) {
+  ResumeRecord onDisk;
+  uint64_t length = 0;
+  return ReadResumeRecord(resume.output, &onDisk) && onDisk == resume.record &&
+         FileLength(resume.output.c_str(), &length) && length == resume.record.keptBytes();
 }

@@ -30,12 +30,24 @@ struct ResumeRecord {
   bool operator==(const ResumeRecord&) const = default;
 };
 
+// An interrupted NOR dump to continue: the output it appends to, and its
+// record as it was read, checked and the output cut back to it before the
+// run. A run is handed one explicitly; nothing else makes a dump resume.
+struct NorResume {
+  std::string output;
+  ResumeRecord record;
+};
+
 // "<output>.resume".
 std::string ResumeRecordPath(const std::string& output);
 // False when there is no record, or it cannot be read or does not parse.
 bool ReadResumeRecord(const std::string& output, ResumeRecord* record);
 bool WriteResumeRecord(const std::string& output, const ResumeRecord& record);
 void RemoveResumeRecord(const std::string& output);
+
+// True while `resume` still describes its output: the record beside it is
+// the same, and the output is exactly as long as the record keeps.
+bool NorResumeHolds(const NorResume& resume);
 
 // The record's text and back; ParseResumeRecord is false on a missing,
 // doubled or malformed key.

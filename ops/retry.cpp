@@ -1,6 +1,7 @@
 #include "ops/retry.h"
 
 #include "base/flash_map.h"
+#include "cmd/command_codes.h"
 #include "cmd/read.h"
 #include "link/uart.h"
 #include "platform/clock.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kChecksumCode = 19;
 constexpr int kDrainChunkBytes = 4096;
 constexpr double kMsPerSecond = 1000.0;
 
@@ -29,7 +29,7 @@ void AwaitQuietLine(int32_t port) {
 }
 
 bool WorthRetrying(int32_t status, int32_t port) {
-  return status == kChecksumCode && !ComPortFailed(port) && !StopRequested();
+  return status == CMD_CHECKSUM && !ComPortFailed(port) && !StopRequested();
 }
 
 int32_t ReadBlockWithRetries(uint32_t address, uint8_t* buffer, int32_t port, int32_t retries) {

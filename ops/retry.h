@@ -16,11 +16,11 @@ inline constexpr int32_t kQuietLineMs = 50;
 void AwaitQuietLine(int32_t port);
 
 // True when a transfer that ended with `status` may be asked for again:
-// a checksum error or bytes that stopped coming (19), on a port that still
+// a checksum error or bytes that stopped coming (CMD_CHECKSUM), on a port that still
 // works, without a stop request.
 bool WorthRetrying(int32_t status, int32_t port);
 
 // Reads the NOR block at `address` (kBlockBytes into `buffer`), asking up to
-// `retries` more times while it fails with 19. Each new try is announced as
+// `retries` more times while it fails with CMD_CHECKSUM. Each new try is announced as
 // a RetryAttempt first. Returns the status of the last try.
 int32_t ReadBlockWithRetries(uint32_t address, uint8_t* buffer, int32_t port, int32_t retries);

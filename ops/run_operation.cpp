@@ -33,6 +33,20 @@ const char* RangeProblem(OperationKind what, const DownloadContext& context) {
   }
 }
 
+// Whether `resume` is for this run: a NOR dump of the resume's range, with
+// its output still as the resume left it.
+bool ResumeFitsRun(OperationKind what, const NorResume& resume, const DownloadContext& context) {
+  return what == OperationKind::NorDump && resume.record.startSector == context.v_DumpStartSector &&
+         resume.record.endSector == context.v_DumpEndSector && NorResumeHolds(resume);
+}
+
+// Marks the operation in sg_DownloadContext and boots the handset with it.
+// Leaves the port open whatever the result.
+DownloadResult BootForOperation(OperationKind what) {
+  sg_DownloadContext.v_OperationKind = OperationKindValue(what);
+  return dwl1_0boot(sg_DownloadContext);
+}
+
 }  // namespace
 
 const char* OperationProblem(OperationKind what, const DownloadContext& context) {
@@ -45,21 +59,17 @@ std::string BootstrapProblem() {
   if (const char* kind = NotARegularFile(kSpmFileName)) {
     return name + " is " + kind + ", not a file the bootstrap can be read from.";
   }
-  long size = 0;
-  if (GetFileInfo(kSpmFileName, &size) == 1 && size == 0) {
+  uint64_t length = 0;
+  if (FileLength(kSpmFileName, &length) && length == 0) {
     return name + " is empty: there is no bootstrap to send to the handset.";
   }
   return "";
 }
 
-DownloadResult BootForOperation(OperationKind what) {
-  sg_DownloadContext.v_OperationKind = OperationKindValue(what);
-  return dwl1_0boot(sg_DownloadContext);
-}
-
-DownloadResult RunSequence(OperationKind what, DownloadContext context) {
+DownloadResult RunSequence(OperationKind what, DownloadContext context,
+                           const std::optional<NorResume>& resume) {
   switch (what) {
-    case OperationKind::NorDump: return dwl3_0Generic5087(context);
+    case OperationKind::NorDump: return dwl3_0Generic5087(context, resume);
     case OperationKind::NandFile: return Dump_NAND_Flash_File(context);
     case OperationKind::NandPathFile: return Dump_NAND_Flash_Flex_File(context);
     case OperationKind::NandAllFiles: return Dump_NAND_Flash_All_File(context);
@@ -75,11 +85,11 @@ DownloadResult RunSequence(OperationKind what, DownloadContext context) {
   return {};
 }
 
-void StopLink() { dwl12_1UartStop(sg_DownloadContext.v_ComPort); }
-
-DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks) {
+DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks,
+                            const std::optional<NorResume>& resume) {
   ClearStopRequest();
-  if (RangeProblem(what, sg_DownloadContext) != nullptr) {
+  if (RangeProblem(what, sg_DownloadContext) != nullptr ||
+      (resume && !ResumeFitsRun(what, *resume, sg_DownloadContext))) {
     const DownloadResult refused{RESULT_REFUSED, 0};
     Announce(OperationFinished{refused});
     return refused;
@@ -90,13 +100,15 @@ DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks) {
     return refused;
   }
   if (hooks.beforeBoot) hooks.beforeBoot();
+  // The port the boot opens is the one closed at the end, on every path.
+  const int32_t port = sg_DownloadContext.v_ComPort;
   DownloadResult result = BootForOperation(what);
   if (hooks.afterBoot) hooks.afterBoot(result);
-  if (result.kind == RESULT_OK) result = RunSequence(what, sg_DownloadContext);
+  if (result.kind == RESULT_OK) result = RunSequence(what, sg_DownloadContext, resume);
   // A stop makes the waits give up at once; what failed then is the stop.
   if (result.kind != RESULT_OK && StopRequested()) result = {RESULT_STOPPED, 0};
   Announce(OperationFinished{result});
   if (hooks.beforeStop) hooks.beforeStop(result);
-  StopLink();
+  dwl12_1UartStop(port);
   return result;
 }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/context.h"
+#include "ops/resume_record.h"
 
 enum class OperationKind {
   NorDump,       // the chosen NOR sectors into "dump.txt"
@@ -45,24 +47,23 @@ struct OperationHooks {
   std::function<void(const DownloadResult& result)> beforeStop;
 };
 
-// Marks the operation in sg_DownloadContext and boots the handset with it.
-// Leaves the port open whatever the result.
-DownloadResult BootForOperation(OperationKind what);
-
 // Runs the sequence of `what` on `context` (a copy of the global context
-// taken after the boot). A format whose set-up failed raises the "Format
-// error3" pop-up before returning; its result says why it failed.
-DownloadResult RunSequence(OperationKind what, DownloadContext context);
-
-// Closes the handset's port with DTR low.
-void StopLink();
+// taken after the boot); the NOR dump continues `resume` when given. A
+// format whose set-up failed raises the "Format error3" pop-up before
+// returning; its result says why it failed.
+DownloadResult RunSequence(OperationKind what, DownloadContext context,
+                           const std::optional<NorResume>& resume = std::nullopt);
 
 // The whole operation on sg_DownloadContext. A sector range outside the map
 // or reversed gives {RESULT_REFUSED, 0} with nothing sent; a BootstrapProblem
-// gives {RESULT_LIB_PC_ERROR, 3}, the code of a missing "dwl87.spm", before
-// the port opens (a handset path is
-// the command's to refuse, as the window expects). An operation that
-// failed after a stop request gives {RESULT_STOPPED, 0}. The all-files dump
-// sends the description loaded last: the caller loads "tfs.cfg" first and
-// reports a failed load its own way.
-DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks = {});
+// gives {RESULT_LIB_PC_ERROR, LIBPC_SPM_NOT_FOUND}, the code of a missing
+// "dwl87.spm", before the port opens (a handset path is the command's to
+// refuse, as the window expects). An operation that failed after a stop
+// request gives {RESULT_STOPPED, 0}. The all-files dump sends the
+// description loaded last: the caller loads "tfs.cfg" first and reports a
+// failed load its own way.
+// A NOR dump given `resume` (made by PrepareNorResume) continues that
+// interrupted dump; a resume that no longer holds, or is for another
+// operation or range, gives {RESULT_REFUSED, 0} before the port opens.
+DownloadResult RunOperation(OperationKind what, const OperationHooks& hooks = {},
+                            const std::optional<NorResume>& resume = std::nullopt);

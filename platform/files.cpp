@@ -18,6 +18,17 @@ int GetFileInfo(const char* path, long* size) {
   return 1;
 }
 
+bool FileLength(const char* path, uint64_t* length) {
+  if (path == nullptr) return false;
+  std::error_code error;
+  const std::filesystem::path file(path);
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+  if (error) return false;
+  if (length != nullptr) *length = static_cast<uint64_t>(bytes);
+  return true;
+}
+
 long FileToArray(const char* path, void* buffer, size_t count) {
   std::FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return -1;
@@ -34,6 +45,24 @@ int ArrayToFile(const char* path, const void* buffer, size_t count, bool append)
   const bool flushed = std::fflush(f) == 0;
   const bool closed = std::fclose(f) == 0;
   return (n == count && flushed && closed) ? 0 : -1;
+}
+
+bool AppendWhole(const char* path, const void* data, size_t count) {
+  std::error_code error;
+  const std::filesystem::path file(path);
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  const bool existed = std::filesystem::exists(status);
+  const bool regular = std::filesystem::is_regular_file(status);
+  uint64_t before = 0;
+  if (regular && !FileLength(path, &before)) return false;
+  if (ArrayToFile(path, data, count, true) == 0) return true;
+  // A file the append created, or one that was there before, loses what
+  // reached it of the failed append.
+  uint64_t after = 0;
+  if ((regular || !existed) && FileLength(path, &after) && after > before) {
+    std::filesystem::resize_file(file, before, error);
+  }
+  return false;
 }
 
 const char* NotARegularFile(const char* path) {

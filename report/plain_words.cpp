@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/flash_map.h"
+#include "cmd/command_codes.h"
 #include "desc/flash_description.h"
 #include "desc/tfs_description.h"
 #include "link/boot.h"
@@ -19,18 +20,6 @@
 
 namespace {
 
-// Command codes that the plain words tell apart.
-constexpr int32_t kCodeReadAckBad = 17;
-constexpr int32_t kCodeReadParameterBad = 18;
-constexpr int32_t kCodeReadChecksum = 19;
-constexpr int32_t kCodeEraseFirst = 11;
-constexpr int32_t kCodeEraseLast = 16;
-constexpr int32_t kCodeNandFirst = 23;
-constexpr int32_t kCodeNandUnknown = 30;
-constexpr int32_t kCodePathInvalid = 31;
-constexpr int32_t kCodePathOrLengthInvalid = 32;
-constexpr int32_t kCodeNandNotFound = 33;
-constexpr int32_t kCodeNandPermission = 35;
 // A description file must fit the 32-bit size of the file helpers.
 constexpr uintmax_t kLargestDescriptionBytes = INT32_MAX;
 // How much of a description file is looked at for its line ends.
@@ -145,6 +134,43 @@ std::string SpmWords(int32_t code, const RunFacts& facts) {
   return refused.empty() ? path + " could not be read." : refused;
 }
 
+// The command codes by which a sector erase fails.
+bool IsEraseCode(int32_t code) {
+  switch (code) {
+    case CMD_BAD_ERASE_ACK:
+    case CMD_ERASE_ABORTED:
+    case CMD_ERASE_FAILED:
+    case CMD_ERASE_FAILED_DQ6:
+    case CMD_ERASE_FAILED_DQ6_BIS:
+    case CMD_ERASE_DEFAULT_ABORTED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The command codes by which a NAND file command or the handset refuses a file.
+bool IsNandFileCode(int32_t code) {
+  switch (code) {
+    case CMD_BAD_NAND_DUMP_ACK:
+    case CMD_NAND_FILE_OPEN:
+    case CMD_VOLUME_INVALID:
+    case CMD_FFS_FULL:
+    case CMD_FILE_ID_INVALID:
+    case CMD_MAX_OPEN_FILES:
+    case CMD_FILE_ID_OR_NAME_NULL:
+    case CMD_UNKNOWN_NAND_ERROR:
+    case CMD_PATH_INVALID:
+    case CMD_PATH_OR_LENGTH_INVALID:
+    case CMD_FILE_NOT_FOUND:
+    case CMD_FILE_NOT_OPENED:
+    case CMD_FILE_PERMISSION:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int32_t SectorAt(uint32_t offset) {
   for (int32_t sector = kLastSector; sector > 0; --sector) {
     if (SectorOffset(sector) <= offset) return sector;
@@ -155,9 +181,9 @@ int32_t SectorAt(uint32_t offset) {
 std::string BlockWords(int32_t kind, int32_t code, const RunFacts& facts) {
   const uint32_t offset = facts.blockWritten ? facts.lastBlockOffset + facts.blockBytes : facts.rangeOffset;
   const char* what = "did not come";
-  if (kind == RESULT_COMMAND_ERROR && code == kCodeReadChecksum) what = "failed its checksum";
+  if (kind == RESULT_COMMAND_ERROR && code == CMD_CHECKSUM) what = "failed its checksum";
   if (kind == RESULT_BAD_CHECKSUM) what = "failed its checksum";
-  if (kind == RESULT_COMMAND_ERROR && (code == kCodeReadAckBad || code == kCodeReadParameterBad)) {
+  if (kind == RESULT_COMMAND_ERROR && (code == CMD_BAD_READ_ACK || code == CMD_BAD_READ_PARAMS)) {
     what = "was refused by the handset";
   }
   const std::string file = facts.outputFile.empty() ? std::string("the dump file") : facts.outputFile;
@@ -177,16 +203,16 @@ std::string NandName(const RunFacts& facts) {
 std::string NandWords(int32_t code, const RunFacts& facts) {
   const std::string name = NandName(facts);
   switch (code) {
-    case kCodeNandNotFound:
+    case CMD_FILE_NOT_FOUND:
       return "The handset holds no file " + name + ": check the name or path.";
-    case kCodeNandUnknown:
+    case CMD_UNKNOWN_NAND_ERROR:
       return "The handset's answer for " + name +
              " made no sense: bytes were lost on the line. Check the cable and try again, at a lower speed if "
              "it recurs.";
-    case kCodePathInvalid:
-    case kCodePathOrLengthInvalid:
+    case CMD_PATH_INVALID:
+    case CMD_PATH_OR_LENGTH_INVALID:
       return "The handset refused the path or size of " + name + ".";
-    case kCodeNandPermission:
+    case CMD_FILE_PERMISSION:
       return "The handset refused to open " + name + ".";
     default:
       return "The operation was at the NAND file " + name + ".";
@@ -237,13 +263,13 @@ std::string PlainWords(const DownloadResult& result, const RunFacts& facts) {
     return "The tool listened on " + facts.device +
            ": if the handset is not on that line, find its port with `dumper-cli ports`.";
   }
-  const bool nandCode = kind == RESULT_COMMAND_ERROR && code >= kCodeNandFirst;
+  const bool nandCode = kind == RESULT_COMMAND_ERROR && IsNandFileCode(code);
   if (nandCode && !facts.nandFile.empty()) return NandWords(code, facts);
   if (facts.norDump && (kind == RESULT_COMMAND_ERROR || kind == RESULT_BAD_CHECKSUM ||
                         kind == RESULT_DOWNLOAD_TIMEOUT)) {
     return BlockWords(kind, code, facts);
   }
-  if (kind == RESULT_COMMAND_ERROR && code >= kCodeEraseFirst && code <= kCodeEraseLast) {
+  if (kind == RESULT_COMMAND_ERROR && IsEraseCode(code)) {
     const int32_t sector = facts.failedSector >= 0 ? facts.failedSector : facts.sector;
     const uint32_t offset = facts.failedSector >= 0 ? facts.failedOffset : facts.sectorOffset;
     if (sector < 0) return "";

@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "base/context.h"
+#include "cmd/command_codes.h"
+#include "link/boot_codes.h"
+#include "link/lib_pc_codes.h"
 #include "report/desc_messages.h"
 
 const char* const kBootTimeoutText =
@@ -18,61 +21,63 @@ struct CodeText {
 
 // Table L: the PC-side port and file helpers.
 constexpr CodeText kLibPcTexts[] = {
-    {2, "LIB_PC : The calculation of the file size create an error"},
-    {3, "LIB_PC : File not found"},
-    {4, "LIB_PC : The size of the SPM is too long"},
-    {5, "LIB_PC : Bad length when you want to convert Little - big indien"},
+    {LIBPC_FILE_INFO_FAILED, "LIB_PC : The calculation of the file size create an error"},
+    {LIBPC_SPM_NOT_FOUND, "LIB_PC : File not found"},
+    {LIBPC_SPM_TOO_LONG, "LIB_PC : The size of the SPM is too long"},
+    {LIBPC_BAD_BYTE_COUNT, "LIB_PC : Bad length when you want to convert Little - big indien"},
     {LIB_PC_WRITE_FAILED, "LIB_PC : Cannot write the output file"},
 };
 constexpr const char* kLibPcDefaultFormat = "LIB_PC : Default error number _ 0x%8x";
 
 // Table B: the boot handshake.
 constexpr CodeText kBootTexts[] = {
-    {2, "BOOT : The bootstrap (SPM) is not present on the disk"},
-    {3, "BOOT : The bootstrap (SPM) is too long"},
-    {7, "BOOT : BOOT FROM A PCF5087. Please select a project specific to a PCF5087"},
-    {8, "BOOT : The processor does not known, Acknowledge unknown"},
-    {9, "BOOT : Chip select requested is impossible"},
-    {10, "BOOT : Bad acknowledge receive from the mobile (Transmission problem)"},
-    {11, "BOOT : Problem with program in external RAM : StackPointer not set"},
-    {12, "BOOT : Bad acknowledgement during the identification of the flash"},
-    {13, "BOOT : Timeout during the flash identification"},
-    {14, "BOOT : The terminal GSM flash id is unknown"},
-    {15, "BOOT : The manufacturer of terminal GSM flash is unknown"},
+    {BOOT_SPM_NOT_PRESENT, "BOOT : The bootstrap (SPM) is not present on the disk"},
+    {BOOT_SPM_TOO_LONG, "BOOT : The bootstrap (SPM) is too long"},
+    {BOOT_PROJECT_NOT_PCF5087,
+     "BOOT : BOOT FROM A PCF5087. Please select a project specific to a PCF5087"},
+    {BOOT_UNKNOWN_PROCESSOR, "BOOT : The processor does not known, Acknowledge unknown"},
+    {BOOT_NO_CHIP_SELECT_CONFIG, "BOOT : Chip select requested is impossible"},
+    {BOOT_BAD_ACK, "BOOT : Bad acknowledge receive from the mobile (Transmission problem)"},
+    {BOOT_STACK_POINTER_NOT_SET,
+     "BOOT : Problem with program in external RAM : StackPointer not set"},
+    {BOOT_NO_FLASH_ID_ACK, "BOOT : Bad acknowledgement during the identification of the flash"},
+    {BOOT_FLASH_ID_TIMEOUT, "BOOT : Timeout during the flash identification"},
+    {BOOT_UNKNOWN_FLASH_ID, "BOOT : The terminal GSM flash id is unknown"},
+    {BOOT_UNKNOWN_MANUFACTURER, "BOOT : The manufacturer of terminal GSM flash is unknown"},
 };
 constexpr const char* kBootDefaultText = "BOOT : Problem during the boot sequence";
 
 // Table M: the target commands.
 constexpr CodeText kCommandTexts[] = {
-    {2, "COMMAND : Bad command acknowledge "},
-    {7, "COMMAND : Bad change speed acknowledge "},
-    {8, "COMMAND : Bad change speed checksum "},
-    {9, "COMMAND : Speed control err "},
-    {10, "COMMAND : bad set PMU acknowledge "},
-    {11, "COMMAND : bad erase command acknowledge "},
-    {12, "COMMAND : Erase processing aborted "},
-    {13, "COMMAND : Erase processing failed "},
-    {14, "COMMAND : Erase processing failed DQ6 "},
-    {15, "COMMAND : Erase processing failed DQ6 bis"},
-    {16, "COMMAND : Erase processing default aborted"},
-    {17, "COMMAND : bad read command acknowledge "},
-    {18, "COMMAND : bad read command parameter"},
-    {19, "COMMAND : Checksum error during the read command "},
-    {20, "COMMAND : Switch off error"},
-    {22, "COMMAND : Bad NAND Format command err"},
-    {23, "COMMAND : Bad NAND Dump command err"},
-    {24, "NAND FILE OPEN ERR"},
-    {25, "Current active drive volume is invalidate"},
-    {26, "FFS FULL"},
-    {27, "File ID is invalidate"},
-    {28, "MAX OPEN FILES"},
-    {29, "File ID or NAME is NULL"},
-    {30, "Unknown NAND dump error"},
-    {31, "Path is invalidate"},
-    {32, "Pathname or length is invalidate"},
-    {33, "Not founded file name"},
-    {34, "File is not opened"},
-    {35, "File permission error"},
+    {CMD_BAD_ACK, "COMMAND : Bad command acknowledge "},
+    {CMD_BAD_SPEED_ACK, "COMMAND : Bad change speed acknowledge "},
+    {CMD_BAD_SPEED_CHECKSUM, "COMMAND : Bad change speed checksum "},
+    {CMD_SPEED_CONTROL, "COMMAND : Speed control err "},
+    {CMD_BAD_PMU_ACK, "COMMAND : bad set PMU acknowledge "},
+    {CMD_BAD_ERASE_ACK, "COMMAND : bad erase command acknowledge "},
+    {CMD_ERASE_ABORTED, "COMMAND : Erase processing aborted "},
+    {CMD_ERASE_FAILED, "COMMAND : Erase processing failed "},
+    {CMD_ERASE_FAILED_DQ6, "COMMAND : Erase processing failed DQ6 "},
+    {CMD_ERASE_FAILED_DQ6_BIS, "COMMAND : Erase processing failed DQ6 bis"},
+    {CMD_ERASE_DEFAULT_ABORTED, "COMMAND : Erase processing default aborted"},
+    {CMD_BAD_READ_ACK, "COMMAND : bad read command acknowledge "},
+    {CMD_BAD_READ_PARAMS, "COMMAND : bad read command parameter"},
+    {CMD_CHECKSUM, "COMMAND : Checksum error during the read command "},
+    {CMD_SWITCH_OFF, "COMMAND : Switch off error"},
+    {CMD_BAD_NAND_FORMAT_ACK, "COMMAND : Bad NAND Format command err"},
+    {CMD_BAD_NAND_DUMP_ACK, "COMMAND : Bad NAND Dump command err"},
+    {CMD_NAND_FILE_OPEN, "NAND FILE OPEN ERR"},
+    {CMD_VOLUME_INVALID, "Current active drive volume is invalidate"},
+    {CMD_FFS_FULL, "FFS FULL"},
+    {CMD_FILE_ID_INVALID, "File ID is invalidate"},
+    {CMD_MAX_OPEN_FILES, "MAX OPEN FILES"},
+    {CMD_FILE_ID_OR_NAME_NULL, "File ID or NAME is NULL"},
+    {CMD_UNKNOWN_NAND_ERROR, "Unknown NAND dump error"},
+    {CMD_PATH_INVALID, "Path is invalidate"},
+    {CMD_PATH_OR_LENGTH_INVALID, "Pathname or length is invalidate"},
+    {CMD_FILE_NOT_FOUND, "Not founded file name"},
+    {CMD_FILE_NOT_OPENED, "File is not opened"},
+    {CMD_FILE_PERMISSION, "File permission error"},
 };
 constexpr const char* kCommandDefaultText = "COMMAND : Command error";
 
@@ -123,7 +128,7 @@ std::string ResultMessage(int32_t kind, int32_t code) {
     case RESULT_LIB_PC_ERROR:
       return libPcText(code);
     case RESULT_BOOT_ERROR: {
-      if (code == 4) return kBootTimeoutText;
+      if (code == BOOT_WAKEUP_TIMEOUT) return kBootTimeoutText;
       const char* text = lookup(kBootTexts, code);
       return text != nullptr ? text : kBootDefaultText;
     }

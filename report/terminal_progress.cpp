@@ -3,11 +3,10 @@
 #include <cstdio>
 
 #include "base/flash_map.h"
+#include "cmd/command_codes.h"
 #include "platform/clock.h"
 
 namespace {
-
-constexpr int32_t kChecksumCode = 19;
 
 int Percent(uint64_t done, uint64_t total) {
   return total == 0 ? 100 : static_cast<int>(100.0 * static_cast<double>(done) /
@@ -17,7 +16,7 @@ int Percent(uint64_t done, uint64_t total) {
 }  // namespace
 
 std::string RetryLine(const RetryAttempt& retry) {
-  const std::string why = retry.code == kChecksumCode
+  const std::string why = retry.code == CMD_CHECKSUM
                               ? "checksum error"
                               : "command error " + std::to_string(retry.code);
   char tries[40];

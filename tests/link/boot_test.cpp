@@ -72,6 +72,22 @@ TEST_F(BootTest, WakesTheHandsetSendsTheBootstrapAndReadsTheFlashIdentity) {
   EXPECT_TRUE(port.isOpen());
 }
 
+// The boot sends the chip-select configuration of the context it was handed,
+// whatever the process-wide context holds.
+TEST_F(BootTest, SendsTheChipSelectConfigurationOfTheContextItBoots) {
+  const uint8_t config[4] = {0x01, 0x02, 0x03, 0x04};
+  std::copy_n(config, 4, context.a_ChipSelectConfig);
+  ASSERT_EQ(sg_DownloadContext.a_ChipSelectConfig[0], 0);
+  Bytes transfer = kType2Transfer;
+  const Bytes pairs = {0xC7, 0x01, 0xD6, 0x02, 0xC7, 0x83, 0x87, 0xC4};
+  std::copy(pairs.begin(), pairs.end(), transfer.begin());
+  ScriptUpToFlashId(transfer);
+  port.handset({0xC2, 0x20, 0x22});
+  EXPECT_EQ(Boot(), (DownloadResult{RESULT_OK, 0}));
+  EXPECT_EQ(port.written(), Concat({{0x44}, transfer, {0x00}}));
+  EXPECT_TRUE(port.mismatches().empty());
+}
+
 TEST_F(BootTest, RunsAt38400EvenParityWithDtrHighOnlyAroundTheWakeUp) {
   ScriptUpToFlashId();
   port.handset({0xC2, 0x20, 0x22});

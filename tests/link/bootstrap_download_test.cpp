@@ -5,7 +5,6 @@
 #include <numeric>
 
 #include "link/uart.h"
-#include "base/context.h"
 #include "platform/fake/scripted_serial.h"
 
 namespace {
@@ -24,6 +23,9 @@ Bytes Image(size_t size) {
   return image;
 }
 
+// The configuration every context starts with.
+constexpr uint8_t kNoChipSelect[4] = {0, 0, 0, 0};
+
 const Bytes kType2Pairs = {0xC7, 0x00, 0xD6, 0x00, 0xC7, 0x80, 0x87, 0xC0};
 const Bytes kType1Pairs = {0xC6, 0x80, 0xCE, 0x00, 0xD7, 0x00, 0xD7, 0x80};
 const Bytes kType2Lead = {0x00, 0x03, 0xFF, 0xFF, 0x80, 0x03, 0x40, 0x00, 0x70,
@@ -34,7 +36,6 @@ const Bytes kTail = {0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x60, 0x00};
 class BootstrapDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(dwl12_0UartInit(kPort, 38400, 2, 25), 1); }
-  void TearDown() override { std::fill_n(sg_DownloadContext.a_ChipSelectConfig, 4, 0); }
   // The sizes of the PC's write calls, in order.
   std::vector<size_t> WriteSizes() const {
     std::vector<size_t> sizes;
@@ -87,7 +88,7 @@ TEST_P(Type2Layout, ImageIsCutIntoRecordsOf8192) {
   const Type2Case& c = GetParam();
   const Bytes image = Image(c.imageBytes);
   ASSERT_EQ(dwl1_1ConfigurationBootstrap(kPort, 2, image.data(),
-                                         static_cast<uint32_t>(image.size())),
+                                         static_cast<uint32_t>(image.size()), kNoChipSelect),
             1);
   Bytes expected = Concat({kType2Pairs, kType2Lead});
   size_t offset = 0;
@@ -123,20 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BootstrapDownloadTest, Type1SendsTheImageAsOneRecord) {
   const Bytes image = Image(8192);
-  ASSERT_EQ(dwl1_1ConfigurationBootstrap(kPort, 1, image.data(), 8192), 1);
+  ASSERT_EQ(dwl1_1ConfigurationBootstrap(kPort, 1, image.data(), 8192, kNoChipSelect), 1);
   EXPECT_EQ(port.written(), Concat({kType1Pairs, kAddressZero, {0x5F, 0xFF}, image, kTail}));
 }
 
 TEST_F(BootstrapDownloadTest, Type1RefusesAnImageItsRecordCannotHoldBeforeSendingAnything) {
   const Bytes image = Image(8193);
-  EXPECT_EQ(dwl1_1ConfigurationBootstrap(kPort, 1, image.data(), 8193), 9);
+  EXPECT_EQ(dwl1_1ConfigurationBootstrap(kPort, 1, image.data(), 8193, kNoChipSelect), 9);
   EXPECT_TRUE(port.written().empty());
 }
 
 TEST_F(BootstrapDownloadTest, OtherProjectTypesSendNothing) {
   const Bytes image = Image(10);
   for (int32_t type : {0, 3, -1}) {
-    EXPECT_EQ(dwl1_1ConfigurationBootstrap(kPort, type, image.data(), 10), 9) << type;
+    EXPECT_EQ(dwl1_1ConfigurationBootstrap(kPort, type, image.data(), 10, kNoChipSelect), 9) << type;
   }
   EXPECT_TRUE(port.written().empty());
 }
@@ -148,14 +149,13 @@ TEST(BootstrapDownloadPort, GoesToAPortNumberedAbove255) {
   constexpr int kHighPort = 256;
   ASSERT_EQ(dwl12_0UartInit(kHighPort, 38400, 2, 25), 1);
   const Bytes image = Image(3);
-  ASSERT_EQ(dwl1_1ConfigurationBootstrap(kHighPort, 2, image.data(), 3), 1);
+  ASSERT_EQ(dwl1_1ConfigurationBootstrap(kHighPort, 2, image.data(), 3, kNoChipSelect), 1);
   EXPECT_EQ(port.written(), Concat({kType2Pairs, kType2Lead, {0x40, 0x02}, image, kTail}));
 }
 
 TEST_F(BootstrapDownloadTest, ChipSelectPairsCarryTheLowThreeBitsOfTheConfiguration) {
   const uint8_t config[4] = {0xFF, 0x0A, 0x03, 0x0C};
-  std::copy_n(config, 4, sg_DownloadContext.a_ChipSelectConfig);
-  ASSERT_EQ(dwl1_1ConfigurationBootstrap(kPort, 2, nullptr, 0), 1);
+  ASSERT_EQ(dwl1_1ConfigurationBootstrap(kPort, 2, nullptr, 0, config), 1);
   const Bytes written = port.written();
   ASSERT_GE(written.size(), 8u);
   EXPECT_EQ(Bytes(written.begin(), written.begin() + 8),
@@ -164,8 +164,7 @@ TEST_F(BootstrapDownloadTest, ChipSelectPairsCarryTheLowThreeBitsOfTheConfigurat
 
 TEST_F(BootstrapDownloadTest, Type1ChipSelectPairs) {
   const uint8_t config[4] = {0x05, 0x0F, 0x01, 0x02};
-  std::copy_n(config, 4, sg_DownloadContext.a_ChipSelectConfig);
-  ASSERT_EQ(dwl1_1ConfigurationBootstrap(kPort, 1, nullptr, 0), 1);
+  ASSERT_EQ(dwl1_1ConfigurationBootstrap(kPort, 1, nullptr, 0, config), 1);
   EXPECT_EQ(port.written(), Concat({{0xC6, 0x85, 0xCE, 0x07, 0xD7, 0x01, 0xD7, 0x82}, kAddressZero,
                                     kTail}));
 }

@@ -110,11 +110,13 @@ TEST_F(NorResumeTest, AResumeContinuesAtTheFirstMissingBlock) {
   DownloadContext resumed = context;
   resumed.v_DumpStartSector = 5;  // the record's range wins
   resumed.v_DumpEndSector = 9;
-  ASSERT_EQ(PrepareNorResume("dump.txt", resumed), "");
+  NorResume resume;
+  ASSERT_EQ(PrepareNorResume("dump.txt", resumed, &resume), "");
   EXPECT_EQ(resumed.v_DumpStartSector, 0);
   EXPECT_EQ(resumed.v_DumpEndSector, 0);
-  EXPECT_TRUE(sg_DumpOptions.resume);
-  ASSERT_EQ(dwl3_0Generic5087(resumed), (DownloadResult{RESULT_OK, 0}));
+  EXPECT_EQ(resume.output, "dump.txt");
+  EXPECT_EQ(resume.record, (ResumeRecord{0, 0, earlier.size(), 2, 0x89, 0x18}));
+  ASSERT_EQ(dwl3_0Generic5087(resumed, resume), (DownloadResult{RESULT_OK, 0}));
   ASSERT_EQ(handset.readAddresses.size(), 6u);
   EXPECT_EQ(handset.readAddresses.front(), kFlashBase + 2 * kBlock);
   EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(earlier, Flash(0, 8 * kBlock)));
@@ -125,9 +127,10 @@ TEST_F(NorResumeTest, AHalfWrittenBlockIsCutBackFirst) {
   InterruptedDump();
   const Bytes kept = ReadFileBytes("dump.txt");
   WriteFileBytes("dump.txt", Concat(kept, Bytes(3000, 0x55)));
-  ASSERT_EQ(PrepareNorResume("dump.txt", context), "");
+  NorResume resume;
+  ASSERT_EQ(PrepareNorResume("dump.txt", context, &resume), "");
   EXPECT_EQ(ReadFileBytes("dump.txt"), kept);
-  ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_OK, 0}));
+  ASSERT_EQ(dwl3_0Generic5087(context, resume), (DownloadResult{RESULT_OK, 0}));
   EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(earlier, Flash(0, 8 * kBlock)));
 }
 
@@ -151,9 +154,10 @@ TEST_F(NorResumeTest, AResumeIsRefusedWithNothingChanged) {
     InterruptedDump();
     c.damage();
     const Bytes before = ReadFileBytes("dump.txt");
-    const std::string problem = PrepareNorResume("dump.txt", context);
+    NorResume resume;
+    const std::string problem = PrepareNorResume("dump.txt", context, &resume);
     EXPECT_NE(problem.find(c.words), std::string::npos) << problem;
-    EXPECT_FALSE(sg_DumpOptions.resume);
+    EXPECT_EQ(resume.output, "");
     EXPECT_EQ(ReadFileBytes("dump.txt"), before);
     NorResumeState state;
     EXPECT_FALSE(FindNorResume("dump.txt", &state));
@@ -174,13 +178,58 @@ TEST_F(NorResumeTest, TheWindowLearnsWhatWasKept) {
 TEST_F(NorResumeTest, AnotherFlashStopsAfterTheBootWithNothingAppended) {
   InterruptedDump();
   const Bytes kept = ReadFileBytes("dump.txt");
-  ASSERT_EQ(PrepareNorResume("dump.txt", context), "");
+  NorResume resume;
+  ASSERT_EQ(PrepareNorResume("dump.txt", context, &resume), "");
   context.v_FlashDeviceId = 0x19;
-  EXPECT_EQ(dwl3_0Generic5087(context),
+  EXPECT_EQ(dwl3_0Generic5087(context, resume),
             (DownloadResult{RESULT_OTHER_FLASH, OtherFlashCode(0x89, 0x19, 0x89, 0x18)}));
   EXPECT_TRUE(handset.commands.empty());
   EXPECT_EQ(ReadFileBytes("dump.txt"), kept);
   EXPECT_EQ(Record().blocksWritten, 2u);
+}
+
+// The resume is handed to the run that continues: a dump without one starts
+// afresh, even right after a resume was readied.
+TEST_F(NorResumeTest, OnlyTheRunHandedTheResumeContinues) {
+  InterruptedDump();
+  const Bytes kept = ReadFileBytes("dump.txt");
+  NorResume resume;
+  ASSERT_EQ(PrepareNorResume("dump.txt", context, &resume), "");
+  ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_OK, 0}));
+  EXPECT_EQ(handset.readAddresses.size(), 8u);
+  EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(kept, Flash(0, 8 * kBlock)));
+}
+
+// What was readied must still hold when the dump begins; otherwise nothing
+// is sent after the boot and nothing appended.
+TEST_F(NorResumeTest, AResumeThatNoLongerHoldsIsRefusedWithNothingSent) {
+  struct Case {
+    const char* name;
+    std::function<void(DownloadContext&)> change;
+  };
+  const Case cases[] = {
+      {"the output grew",
+       [](DownloadContext&) { WriteFileBytes("dump.txt", Concat(ReadFileBytes("dump.txt"), {1})); }},
+      {"the output was cut", [](DownloadContext&) { std::filesystem::resize_file("dump.txt", 100); }},
+      {"the record was rewritten",
+       [](DownloadContext&) { WriteResumeRecord("dump.txt", ResumeRecord{0, 0, 100, 1, 0x89, 0x18}); }},
+      {"the record is gone", [](DownloadContext&) { std::filesystem::remove("dump.txt.resume"); }},
+      {"another range", [](DownloadContext& c) { c.v_DumpEndSector = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InterruptedDump();
+    NorResume resume;
+    DownloadContext booted = context;
+    ASSERT_EQ(PrepareNorResume("dump.txt", booted, &resume), "");
+    c.change(booted);
+    const Bytes before = ReadFileBytes("dump.txt");
+    EXPECT_EQ(dwl3_0Generic5087(booted, resume), (DownloadResult{RESULT_REFUSED, 0}));
+    EXPECT_TRUE(handset.commands.empty());
+    EXPECT_EQ(ReadFileBytes("dump.txt"), before);
+    std::filesystem::remove("dump.txt");
+    std::filesystem::remove("dump.txt.resume");
+  }
 }
 
 TEST_F(NorResumeTest, ANamedOutputKeepsItsOwnRecord) {

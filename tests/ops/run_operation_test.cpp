@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "base/context.h"
+#include "base/flash_map.h"
+#include "ops/resume_record.h"
 #include "ops/run_operation.h"
 #include "platform/fake/recording_ui.h"
 #include "platform/fake/scripted_serial.h"
@@ -48,6 +53,46 @@ TEST_F(RunOperationTest, PortThatCannotBeOpenedIsReportedByTheBoot) {
   port.failNextOpen(-1);
   EXPECT_EQ(RunOperation(OperationKind::NorErase).kind, RESULT_LIB_PC_ERROR);
   EXPECT_FALSE(port.isOpen());
+}
+
+// A resume is checked before the port opens: it must be for a NOR dump of
+// its own range, with its output and record as it was readied.
+TEST_F(RunOperationTest, AResumeThatDoesNotFitTheRunIsRefusedBeforeTheBoot) {
+  const ResumeRecord record{0, 0, 0, 2, 0x89, 0x18};
+  struct Case {
+    const char* name;
+    OperationKind what;
+    std::function<void()> change;
+    DownloadResult want;
+  };
+  const Case cases[] = {
+      // Holding: the run goes on to the boot, which finds no "dwl87.spm" here.
+      {"a resume that holds", OperationKind::NorDump, [] {}, {RESULT_LIB_PC_ERROR, 3}},
+      {"another operation", OperationKind::NorErase, [] {}, {RESULT_REFUSED, 0}},
+      {"another range", OperationKind::NorDump, [] { sg_DownloadContext.v_DumpEndSector = 1; },
+       {RESULT_REFUSED, 0}},
+      {"an output that grew", OperationKind::NorDump,
+       [] { WriteFileBytes("dump.txt", std::vector<uint8_t>(3 * kBlockBytes, 0xFF)); },
+       {RESULT_REFUSED, 0}},
+      {"a record that changed", OperationKind::NorDump,
+       [] { WriteResumeRecord("dump.txt", ResumeRecord{0, 0, 0, 1, 0x89, 0x18}); },
+       {RESULT_REFUSED, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sg_DownloadContext = saved;
+    sg_DownloadContext.v_DumpStartSector = 0;
+    sg_DownloadContext.v_DumpEndSector = 0;
+    WriteFileBytes("dump.txt", std::vector<uint8_t>(2 * kBlockBytes, 0xFF));
+    ASSERT_TRUE(WriteResumeRecord("dump.txt", record));
+    c.change();
+    bool booted = false;
+    OperationHooks hooks;
+    hooks.beforeBoot = [&] { booted = true; };
+    EXPECT_EQ(RunOperation(c.what, hooks, NorResume{"dump.txt", record}), c.want);
+    EXPECT_EQ(booted, c.want.kind != RESULT_REFUSED);
+    EXPECT_TRUE(port.written().empty());
+  }
 }
 
 TEST(OperationProblem, ChecksTheSettingsEachOperationUses) {

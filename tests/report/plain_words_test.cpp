@@ -124,6 +124,66 @@ TEST(PlainWords, TheFirstSectorThatFailedToEraseIsNamed) {
             "Sector 3 (flash offset 0x030000, address 0x02030000) did not erase.");
 }
 
+// Which command codes the plain words tell apart, by the run they ended:
+// the read's codes in a NOR dump, the NAND file codes in a NAND dump, the
+// sector erase's codes in an erase; any other code of those runs gets the
+// run's general words or none.
+struct CodeWordsCase {
+  int32_t code;
+  const char* words;  // a part of the line, or empty for no line
+};
+
+void ExpectWords(const RunFacts& facts, const CodeWordsCase& c) {
+  SCOPED_TRACE(c.code);
+  const std::string line = PlainWords({RESULT_COMMAND_ERROR, c.code}, facts);
+  if (c.words[0] == '\0') {
+    EXPECT_EQ(line, "");
+  } else {
+    EXPECT_NE(line.find(c.words), std::string::npos) << line;
+  }
+}
+
+TEST(PlainWords, KnowTheCommandCodesOfTheRunTheyEnded) {
+  const CodeWordsCase dump[] = {
+      {17, "was refused by the handset"}, {18, "was refused by the handset"},
+      {19, "failed its checksum"},        {2, "did not come"},
+      {9, "did not come"},
+  };
+  for (const CodeWordsCase& c : dump) ExpectWords(DumpAtSectorOne(), c);
+
+  RunFacts nand = FactsOn("/dev/ttyS0", "/w");
+  RunFactsRecorder(nand).onEvent(NandFile{.name = "sms.dat"});
+  const CodeWordsCase files[] = {
+      {33, "holds no file sms.dat"},
+      {30, "made no sense"},
+      {31, "refused the path or size of sms.dat"},
+      {32, "refused the path or size of sms.dat"},
+      {35, "refused to open sms.dat"},
+      {23, "was at the NAND file sms.dat"},
+      {24, "was at the NAND file sms.dat"},
+      {25, "was at the NAND file sms.dat"},
+      {26, "was at the NAND file sms.dat"},
+      {27, "was at the NAND file sms.dat"},
+      {28, "was at the NAND file sms.dat"},
+      {29, "was at the NAND file sms.dat"},
+      {34, "was at the NAND file sms.dat"},
+      {19, ""},
+      {20, ""},
+      {2, ""},
+  };
+  for (const CodeWordsCase& c : files) ExpectWords(nand, c);
+
+  RunFacts erase = FactsOn("/dev/ttyS0", "/w");
+  RunFactsRecorder(erase).onEvent(
+      SectorErase{.sector = 3, .offset = SectorOffset(3), .state = SectorState::Failed});
+  const char* const sector = "Sector 3 (flash offset 0x030000, address 0x02030000) did not erase.";
+  const CodeWordsCase erases[] = {
+      {11, sector}, {12, sector}, {13, sector}, {14, sector}, {15, sector}, {16, sector},
+      {10, ""},     {17, ""},     {20, ""},     {22, ""},
+  };
+  for (const CodeWordsCase& c : erases) ExpectWords(erase, c);
+}
+
 TEST(PlainWords, ADescriptionFileTellsWhyItWasNotTaken) {
   ScopedWorkDir dir;
   const std::string path = (std::filesystem::path(dir.path()) / "flash.txt").string();
