@@ -1,7 +1,6 @@
 // The six actions: each marks its kind, locks the panel, asks for the
 // handset, boots it, runs its sequence, shows the result and stops the link.
 // The panel stays locked until the result panel is acknowledged.
-#include <QWidget>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,12 +16,10 @@
 #include "desc/tfs_description.h"
 #include "base/context.h"
 #include "ops/run_operation.h"
-#include "platform/panels.h"
-#include "platform/qt/engine.h"
-#include "platform/qt/qt_ui.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/ui.h"
 #include "report/plain_words.h"
-#include "report/result_display.h"
+#include "app/result_display.h"
 
 namespace {
 
@@ -40,6 +37,12 @@ constexpr int kNandPathBytes = sizeof(DownloadContext{}.v_NandPath);
 
 enum class Lock { Dumping, Erasing };
 
+// The switch-on prompt's words, with the port it waits on.
+std::string SwitchOnText(int32_t port) {
+  return "Switch the handset on now.\nWaiting for its boot ROM on COM" + std::to_string(port) +
+         "...";
+}
+
 // Below the result panel's message: what was done, or where it ended and
 // what was kept.
 void showDetails(const OperationWatch& watch, const DownloadResult& result) {
@@ -51,9 +54,7 @@ void showDetails(const OperationWatch& watch, const DownloadResult& result) {
   SetCtrlVal(panel, RESULT_DETAILS, details.c_str());
   // A NOR dump that did not end can go on from its first missing block.
   if (run.what == OperationKind::NorDump && result.kind != RESULT_OK && NorDumpResumable()) {
-    if (QtUi* ui = EngineUi()) {
-      if (QWidget* resume = ui->controlWidget(panel, RESULT_RESUME)) resume->setVisible(true);
-    }
+    SetCtrlAttribute(panel, RESULT_RESUME, ATTR_VISIBLE, 1);
   }
 }
 
@@ -64,7 +65,6 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
   OperationWatch watch(what);
   const CloseBoxAsksToStop closeBoxStops;
 
-  bool booted = false;
   OperationHooks hooks;
   hooks.beforeBoot = [lock, &watch] {
     if (lock == Lock::Dumping) {
@@ -75,18 +75,18 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
     SetCtrlAttribute(dumper, MAIN_STOP, ATTR_DIMMED, 0);
     ProcessSystemEvents();
     v_PanelTurnOn = LoadPanel(0, kDumperUir, PANEL_TURN_ON);
+    SetCtrlVal(v_PanelTurnOn, TURN_ON_TEXT, SwitchOnText(sg_DownloadContext.v_ComPort).c_str());
     ShowRunFigures(watch.record());
     DisplayPanel(v_PanelTurnOn);
   };
-  hooks.afterBoot = [&booted](const DownloadResult& boot) { booted = boot.kind == RESULT_OK; };
-  hooks.beforeStop = [&booted, &watch](const DownloadResult& result) {
+  hooks.beforeStop = [&watch](const DownloadResult& result) {
     if (result.kind == RESULT_STOPPED) {
       ShowStoppedPanel();
     } else {
       dwl52_10DisplayResult(result.kind, result.code, 1);
     }
-    // A boot that failed before the handset answered leaves the prompt up.
-    if (!booted) DiscardPanel(v_PanelTurnOn);
+    // A boot that failed before the bootstrap ran leaves the prompt up.
+    if (v_PanelTurnOn > 0) DiscardPanel(v_PanelTurnOn);
     v_PanelTurnOn = 0;
     showDetails(watch, result);
   };

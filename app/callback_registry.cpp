@@ -3,31 +3,39 @@
 
 #include "app/callbacks.h"
 #include "app/panel_layouts.h"
+#include "app/panels.h"
+#include "app/port_device.h"
 #include "app/stopping.h"
-#include "platform/panels.h"
-#include "platform/qt/ui_resources.h"
+#include "app/ui_resources.h"
 
 namespace {
 
-bool buildDumperPanel(int resource, PanelBuilder& builder) {
+bool describeDumperPanel(int resource, PanelDescription& panel) {
   switch (resource) {
-    case PANEL_MAIN: return BuildMainPanel(builder);
-    case PANEL_ERASE: return BuildErasePanel(builder);
-    default: return BuildDumperNotice(resource, builder);
+    case PANEL_MAIN:
+      DescribeMainPanel(panel);
+      return true;
+    case PANEL_ERASE:
+      DescribeErasePanel(panel);
+      return true;
+    default:
+      return DescribeDumperNotice(resource, panel);
   }
 }
 
-bool buildDumperMenuBar(int resource, MenuBuilder& builder) {
-  return resource == MENUBAR_MAIN && BuildMainMenuBar(builder);
+bool describeDumperMenuBar(int resource, MenuBarDescription& bar) {
+  if (resource != MENUBAR_MAIN) return false;
+  DescribeMainMenuBar(bar);
+  return true;
 }
 
 constexpr std::array kFiles = {
-    UirFile{kDumperUir, &buildDumperPanel, &buildDumperMenuBar},
-    UirFile{kUtilityUir, &BuildUtilityPanel, nullptr},
+    UirFile{kDumperUir, &describeDumperPanel, &describeDumperMenuBar},
+    UirFile{kUtilityUir, &DescribeUtilityPanel, nullptr},
 };
 
-#define CONTROL_CALLBACK(name) UiCallback{#name, &name, nullptr}
-#define MENU_CALLBACK(name) UiCallback{#name, nullptr, &name}
+#define CONTROL_CALLBACK(name) UiCallback{#name, &name, nullptr, nullptr}
+#define MENU_CALLBACK(name) UiCallback{#name, nullptr, &name, nullptr}
 
 constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(select_port),
@@ -36,6 +44,7 @@ constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(select_end),
     CONTROL_CALLBACK(select_nand_file),
     CONTROL_CALLBACK(dumper_exit),
+    CONTROL_CALLBACK(fold_log),
     MENU_CALLBACK(about_display),
     MENU_CALLBACK(erase_flash),
     CONTROL_CALLBACK(erase_exit),
@@ -54,6 +63,7 @@ constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(description_error_ok),
     CONTROL_CALLBACK(stop_operation),
     CONTROL_CALLBACK(resume_dump),
+    UiCallback{"port_choices", nullptr, nullptr, &PortMenuEntries},
 };
 
 #undef CONTROL_CALLBACK

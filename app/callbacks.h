@@ -18,6 +18,9 @@ int select_nand_file(int panel, int control, int event, void* callbackData, int 
 int dumper_exit(int panel, int control, int event, void* callbackData, int eventData1,
                 int eventData2);
 void about_display(int menuBar, int menuItem, void* callbackData, int panel);
+// The log button: shows the log pane while it is in, folds it away when out.
+int fold_log(int panel, int control, int event, void* callbackData, int eventData1,
+             int eventData2);
 void InitControls();
 
 // Erase panel.

@@ -2,8 +2,7 @@
 
 #include "app/figures_text.h"
 #include "base/flash_map.h"
-#include "platform/qt/engine.h"
-#include "platform/qt/qt_ui.h"
+#include "app/ui.h"
 
 namespace {
 
@@ -16,8 +15,7 @@ constexpr const char* kFormatQuestion =
 constexpr const char* kFormatAnswer = "Format";
 
 bool Ask(const char* title, const std::string& question, const char* answer) {
-  QtUi* ui = EngineUi();
-  return ui != nullptr && ui->ConfirmPopup(title, question.c_str(), answer);
+  return ConfirmPopup(title, question.c_str(), answer);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ inline constexpr int MAIN_FIGURES = 31;
 inline constexpr int MAIN_LOG = 32;
 inline constexpr int MAIN_LOG_TOGGLE = 33;
 inline constexpr int MAIN_PORT_DEVICE = 34;
+// The fold-away log pane around MAIN_LOG, shown while MAIN_LOG_TOGGLE is in.
+inline constexpr int MAIN_LOG_PANE = 35;
 
 // Menu bar 1 of dumper.uir.
 inline constexpr int MENU_FLASH_ERASE = 3;

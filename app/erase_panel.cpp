@@ -5,8 +5,8 @@
 #include "app/control_ids.h"
 #include "app/remembered_settings.h"
 #include "base/context.h"
-#include "platform/panels.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/ui.h"
 
 int32_t prior_value_start = 0;
 int32_t prior_value_end = 269;

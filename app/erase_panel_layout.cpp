@@ -1,107 +1,87 @@
 // The erase panel (resource 4 of dumper.uir). It opens on "whole flash",
 // with the range controls dimmed, as the erase panel's opening expects.
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
-#include <QVBoxLayout>
-
 #include "app/control_ids.h"
-#include "base/flash_map.h"
 #include "app/panel_layouts.h"
-#include "platform/panels.h"
-#include "platform/qt/panel_builder.h"
+#include "app/panels.h"
+#include "base/flash_map.h"
 
 namespace {
 
-
-QGroupBox* norGroup(PanelBuilder& b) {
-  auto* box = new QGroupBox(QStringLiteral("NOR flash"), b.window());
-  auto* grid = new QGridLayout(box);
-  const std::vector<QRadioButton*> mode =
-      b.radio(ERASE_MODE,
-              {QStringLiteral("&Whole flash (sectors 0 to 267)"), QStringLiteral("Sector &range")},
-              0, "erase_select");
-  QSpinBox* start = b.numeric(ERASE_START_SECTOR, kFirstSector, kLastSector, kFirstSector,
-                              "erase_start");
-  QSpinBox* end = b.numeric(ERASE_END_SECTOR, kFirstSector, kLastSector, kWholeFlashLastSector,
-                            "erase_end");
-  for (QSpinBox* s : {start, end}) s->setMinimumWidth(80);
-  auto* fromLabel = new QLabel(QStringLiteral("&From sector"), b.window());
-  fromLabel->setBuddy(start);
-  auto* toLabel = new QLabel(QStringLiteral("&to"), b.window());
-  toLabel->setBuddy(end);
-  b.dimWith(ERASE_START_SECTOR, fromLabel);
-  b.dimWith(ERASE_END_SECTOR, toLabel);
-  QLabel* hint = b.label(ERASE_RANGE_HINT, QStringLiteral("(0 to 269)"));
-
-  auto* range = new QHBoxLayout;
-  range->addSpacing(22);
-  range->addWidget(fromLabel);
-  range->addWidget(start);
-  range->addWidget(toLabel);
-  range->addWidget(end);
-  range->addWidget(hint);
-  range->addStretch(1);
-
-  auto* currentLabel = new QLabel(QStringLiteral("Sector being erased"), b.window());
-  QLineEdit* current = b.indicator(ERASE_CURRENT_SECTOR, IndicatorFormat::Decimal);
-  current->setFixedWidth(60);
-  auto* offsetLabel = new QLabel(QStringLiteral("Flash offset"), b.window());
-  QLineEdit* offset = b.indicator(ERASE_FLASH_OFFSET, IndicatorFormat::Hex32);
-  offset->setFixedWidth(110);
-  auto* progress = new QHBoxLayout;
-  progress->addWidget(currentLabel);
-  progress->addWidget(current);
-  progress->addSpacing(16);
-  progress->addWidget(offsetLabel);
-  progress->addWidget(offset);
-  progress->addStretch(1);
-
-  // Bytes erased of the range, rate, time left, the sector in hand.
-  QLabel* figures = b.label(ERASE_FIGURES, QString());
-  figures->setTextFormat(Qt::PlainText);
-
-  QPushButton* erase = b.button(ERASE_GO, QStringLiteral("&Erase NOR"), "erase_go");
-
-  grid->addWidget(mode[0], 0, 0, 1, 2);
-  grid->addWidget(mode[1], 1, 0, 1, 2);
-  grid->addLayout(range, 2, 0, 1, 2);
-  grid->addItem(new QSpacerItem(1, 8), 3, 0);
-  grid->addLayout(progress, 4, 0, 1, 2);
-  grid->addWidget(figures, 5, 0, 1, 2);
-  grid->addWidget(erase, 6, 1, Qt::AlignRight);
-  grid->setColumnStretch(0, 1);
-  return box;
+ControlDescription numeric(int id, int value, const char* callback) {
+  return {.kind = ControlKind::Numeric, .id = id, .min = kFirstSector, .max = kLastSector,
+          .value = value, .callback = callback, .dimmed = true, .minWidthChars = 13};
 }
 
-QGroupBox* nandGroup(PanelBuilder& b) {
-  auto* box = new QGroupBox(QStringLiteral("NAND flash"), b.window());
-  auto* row = new QHBoxLayout(box);
-  row->addWidget(
-      b.label(ERASE_FORMAT_NOTE, QStringLiteral("Formatting erases every file of the NAND.")));
-  row->addStretch(1);
-  row->addWidget(b.button(ERASE_FORMAT, QStringLiteral("F&ormat NAND"), "format_volume"));
-  return box;
+ControlDescription text(const char* words, int dimsWith = 0, int buddy = 0) {
+  ControlDescription c{.kind = ControlKind::Label, .label = words};
+  c.dimsWith = dimsWith;
+  c.buddy = buddy;
+  return c;
+}
+
+void norGroup(GridDescription& root) {
+  GridDescription& g = root.addGrid({0, 0}, "NOR flash");
+  g.add({0, 0, 1, 2}, {.kind = ControlKind::Radio,
+                       .id = ERASE_MODE,
+                       .items = {"&Whole flash (sectors 0 to 267)", "Sector &range"},
+                       .callback = "erase_select"});
+  g.addPart({1, 0, 1, 2}, ERASE_MODE, 1);
+
+  GridDescription& range = g.addGrid({2, 0, 1, 2});
+  range.addSpace({0, 0}, 22, 0);
+  range.add({0, 1}, text("&From sector", ERASE_START_SECTOR, ERASE_START_SECTOR));
+  range.add({0, 2}, numeric(ERASE_START_SECTOR, kFirstSector, "erase_start"));
+  range.add({0, 3}, text("&to", ERASE_END_SECTOR, ERASE_END_SECTOR));
+  range.add({0, 4}, numeric(ERASE_END_SECTOR, kWholeFlashLastSector, "erase_end"));
+  ControlDescription& hint = range.add({0, 5}, text("(0 to 269)"));
+  hint.id = ERASE_RANGE_HINT;
+  hint.dimmed = true;
+  range.addStretch({0, 6});
+
+  g.addSpace({3, 0}, 1, 8);
+  GridDescription& progress = g.addGrid({4, 0, 1, 2});
+  progress.add({0, 0}, text("Sector being erased"));
+  progress.add({0, 1}, {.kind = ControlKind::Indicator,
+                        .id = ERASE_CURRENT_SECTOR,
+                        .format = IndicatorFormat::Decimal,
+                        .fixedWidthChars = 10});
+  progress.addSpace({0, 2}, 16, 0);
+  progress.add({0, 3}, text("Flash offset"));
+  progress.add({0, 4}, {.kind = ControlKind::Indicator,
+                        .id = ERASE_FLASH_OFFSET,
+                        .format = IndicatorFormat::Hex32,
+                        .fixedWidthChars = 18});
+  progress.addStretch({0, 5});
+  // Bytes erased of the range, rate, time left, the sector in hand.
+  g.add({5, 0, 1, 2}, {.kind = ControlKind::Label, .id = ERASE_FIGURES});
+  g.add({6, 1, 1, 1, Align::Right},
+        {.kind = ControlKind::Button, .id = ERASE_GO, .label = "&Erase NOR",
+         .callback = "erase_go"});
+  g.columnStretch = {{0, 1}};
+}
+
+void nandGroup(GridDescription& root) {
+  GridDescription& g = root.addGrid({1, 0}, "NAND flash");
+  g.add({0, 0}, {.kind = ControlKind::Label,
+                 .id = ERASE_FORMAT_NOTE,
+                 .label = "Formatting erases every file of the NAND."});
+  g.addStretch({0, 1});
+  g.add({0, 2}, {.kind = ControlKind::Button,
+                 .id = ERASE_FORMAT,
+                 .label = "F&ormat NAND",
+                 .callback = "format_volume"});
 }
 
 }  // namespace
 
-bool BuildErasePanel(PanelBuilder& b) {
-  b.window()->setWindowTitle(QStringLiteral("Erase"));
-  QVBoxLayout* root = b.layout();
-  root->addWidget(norGroup(b));
-  root->addWidget(nandGroup(b));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(b.button(ERASE_EXIT, QStringLiteral("&Close"), "erase_exit"));
-  root->addLayout(buttons);
-  // Whole flash is chosen: the range waits, dimmed.
-  for (int id : {ERASE_START_SECTOR, ERASE_END_SECTOR, ERASE_RANGE_HINT}) b.dim(id);
-  b.setCloseControl(ERASE_EXIT);
-  return true;
+void DescribeErasePanel(PanelDescription& p) {
+  p.title = "Erase";
+  norGroup(p.root);
+  nandGroup(p.root);
+  GridDescription& buttons = p.root.addGrid({2, 0});
+  buttons.addStretch({0, 0});
+  buttons.add({0, 1},
+              {.kind = ControlKind::Button, .id = ERASE_EXIT, .label = "&Close",
+               .callback = "erase_exit"});
+  p.closeControl = ERASE_EXIT;
 }

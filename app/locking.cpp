@@ -4,8 +4,8 @@
 #include "app/control_ids.h"
 #include "app/stopping.h"
 #include "base/context.h"
-#include "platform/panels.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/ui.h"
 
 namespace {
 

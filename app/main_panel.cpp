@@ -7,15 +7,17 @@
 #include "app/remembered_settings.h"
 #include "cmd/nand_file_table.h"
 #include "base/context.h"
-#include "platform/panels.h"
-#include "platform/qt/engine.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/engine.h"
+#include "app/ui.h"
 
 namespace {
 
 constexpr const char* kInvalidTitle = "ERROR";
 constexpr const char* kInvalidText = "Invalid value";
 constexpr const char* kAboutTitle = "Help";
+constexpr const char* kShowLogText = "Show lo&g";
+constexpr const char* kHideLogText = "Hide lo&g";
 constexpr const char* kAboutText =
     "Tavrel Dumper V1.5\n"
     "Korvane NOR128M, NAND 128M \n"
@@ -87,6 +89,15 @@ int dumper_exit(int, int, int event, void*, int, int) {
 }
 
 void about_display(int, int, void*, int) { MessagePopup(kAboutTitle, kAboutText); }
+
+int fold_log(int panel, int control, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  int shown = 0;
+  GetCtrlVal(panel, control, &shown);
+  SetCtrlAttribute(panel, MAIN_LOG_PANE, ATTR_VISIBLE, shown);
+  SetCtrlAttribute(panel, control, ATTR_LABEL_TEXT, shown != 0 ? kHideLogText : kShowLogText);
+  return 0;
+}
 
 void InitControls() {
   SetCtrlVal(dumper, MAIN_PROGRESS_1, 0);

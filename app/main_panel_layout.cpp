@@ -1,223 +1,167 @@
 // The main panel (resource 2 of dumper.uir) and its menu bar (menu bar 1).
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <string>
 
 #include "app/control_ids.h"
-#include "base/flash_map.h"
 #include "app/panel_layouts.h"
-#include "app/port_device.h"
+#include "app/panels.h"
+#include "base/flash_map.h"
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
 #include "ops/settings_check.h"
-#include "platform/panels.h"
-#include "platform/qt/panel_builder.h"
 
 namespace {
 
 // Initial values: the download context's defaults.
 constexpr int kDefaultComPort = 4;
 constexpr int kDefaultSpeedIndex = 2;
+// The gap between the two halves of a settings row, in pixels.
+constexpr int kColumnGap = 24;
 
-QStringList speedItems() {
-  QStringList items;
-  for (uint32_t rate : a_PCSpeedValue) items << QStringLiteral("%1 bit/s").arg(rate);
+ControlDescription label(int id, const char* text, int buddy = 0) {
+  ControlDescription c{.kind = ControlKind::Label, .id = id, .label = text};
+  c.buddy = buddy;
+  return c;
+}
+
+ControlDescription numeric(int id, int min, int max, int value, const char* callback) {
+  return {.kind = ControlKind::Numeric, .id = id, .min = min, .max = max, .value = value,
+          .callback = callback};
+}
+
+ControlDescription button(int id, const char* text, const char* callback) {
+  return {.kind = ControlKind::Button, .id = id, .label = text, .callback = callback};
+}
+
+std::vector<std::string> speedItems() {
+  std::vector<std::string> items;
+  for (uint32_t rate : a_PCSpeedValue) items.push_back(std::to_string(rate) + " bit/s");
   return items;
 }
 
-QStringList nandFileItems() {
-  QStringList items;
+std::vector<std::string> nandFileItems() {
+  std::vector<std::string> items;
   for (int i = 0; i < kNandSelectableFiles; ++i) {
-    items << QString::fromStdString(DUMPFileNumber[static_cast<size_t>(i)]);
+    items.push_back(DUMPFileNumber[static_cast<size_t>(i)]);
   }
   return items;
 }
 
-QGroupBox* linkGroup(PanelBuilder& b) {
-  auto* box = new QGroupBox(QStringLiteral("Serial link"), b.window());
-  auto* grid = new QGridLayout(box);
-  QLabel* portLabel = b.label(MAIN_COM_PORT_LABEL, QStringLiteral("P&ort"));
-  QSpinBox* port = b.numeric(MAIN_COM_PORT, 1, kMaxComPort, kDefaultComPort, "select_port");
-  port->setPrefix(QStringLiteral("COM"));
-  port->setMinimumWidth(90);
-  portLabel->setBuddy(port);
-  QLabel* speedLabel = b.label(MAIN_SPEED_LABEL, QStringLiteral("&Speed"));
-  QComboBox* speed = b.ring(MAIN_SPEED, speedItems(), kDefaultSpeedIndex, "dwl51_62MMISelectSpeed");
-  speedLabel->setBuddy(speed);
-  // The device behind the chosen number, written by the window.
-  QLabel* device = b.label(MAIN_PORT_DEVICE, QString());
-  device->setTextFormat(Qt::PlainText);
+void linkGroup(GridDescription& root) {
+  GridDescription& g = root.addGrid({0, 0}, "Serial link");
+  g.add({0, 0}, label(MAIN_COM_PORT_LABEL, "P&ort", MAIN_COM_PORT));
+  GridDescription& portRow = g.addGrid({0, 1});
+  portRow.spacing = 2;
+  ControlDescription& port =
+      portRow.add({0, 0}, numeric(MAIN_COM_PORT, 1, kMaxComPort, kDefaultComPort, "select_port"));
+  port.prefix = "COM";
+  port.minWidthChars = 15;
   // The ports this machine has, listed afresh each time the menu opens;
   // choosing one sets the number as typing it would.
-  auto* ports = new QToolButton(b.window());
-  ports->setText(QStringLiteral("Ports"));
-  ports->setToolTip(QStringLiteral("The serial ports of this machine"));
-  ports->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(ports);
-  ports->setMenu(menu);
-  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, port]() {
-    menu->clear();
-    const auto choices = PortChoices();
-    if (choices.empty()) menu->addAction(QStringLiteral("(no serial port found)"))->setEnabled(false);
-    for (const auto& [number, text] : choices) {
-      QAction* choice = menu->addAction(QString::fromStdString(text));
-      QObject::connect(choice, &QAction::triggered, port, [port, n = number]() { port->setValue(n); });
-    }
-  });
-  b.dimWith(MAIN_COM_PORT, ports);
-  auto* portRow = new QHBoxLayout;
-  portRow->setSpacing(2);
-  portRow->addWidget(port);
-  portRow->addWidget(ports);
-  grid->addWidget(portLabel, 0, 0);
-  grid->addLayout(portRow, 0, 1);
-  grid->addItem(new QSpacerItem(24, 1), 0, 2);
-  grid->addWidget(speedLabel, 0, 3);
-  grid->addWidget(speed, 0, 4);
-  grid->setColumnStretch(5, 1);
-  grid->addWidget(device, 1, 1, 1, 5);
-  return box;
+  portRow.add({0, 1}, {.kind = ControlKind::MenuButton,
+                       .label = "Ports",
+                       .tooltip = "The serial ports of this machine",
+                       .entries = "port_choices",
+                       .target = MAIN_COM_PORT,
+                       .dimsWith = MAIN_COM_PORT});
+  g.addSpace({0, 2}, kColumnGap, 1);
+  g.add({0, 3}, label(MAIN_SPEED_LABEL, "&Speed", MAIN_SPEED));
+  g.add({0, 4}, {.kind = ControlKind::Ring,
+                 .id = MAIN_SPEED,
+                 .items = speedItems(),
+                 .value = kDefaultSpeedIndex,
+                 .callback = "dwl51_62MMISelectSpeed"});
+  g.columnStretch = {{5, 1}};
+  // The device behind the chosen number, written by the window.
+  g.add({1, 1, 1, 5}, label(MAIN_PORT_DEVICE, ""));
 }
 
-QGroupBox* norGroup(PanelBuilder& b) {
-  auto* box = new QGroupBox(QStringLiteral("NOR flash"), b.window());
-  auto* grid = new QGridLayout(box);
-  QLabel* startLabel = b.label(MAIN_START_LABEL, QStringLiteral("Sta&rt sector"));
-  QSpinBox* start = b.numeric(MAIN_START_SECTOR, kFirstSector, kLastSector, kFirstSector,
-                              "select_start");
-  startLabel->setBuddy(start);
-  QLabel* endLabel = b.label(MAIN_END_LABEL, QStringLiteral("&End sector"));
-  QSpinBox* end = b.numeric(MAIN_END_SECTOR, kFirstSector, kLastSector, kLastSector, "select_end");
-  endLabel->setBuddy(end);
-  for (QSpinBox* s : {start, end}) s->setMinimumWidth(90);
-  QLabel* hint = b.label(MAIN_RANGE_HINT, QStringLiteral("Any of sectors 0 to 269; each dump is appended to dump.txt"));
-  QPushButton* dump = b.button(MAIN_DUMP_NOR, QStringLiteral("&Dump NOR flash"), "dumper_start");
-  grid->addWidget(startLabel, 0, 0);
-  grid->addWidget(start, 0, 1);
-  grid->addItem(new QSpacerItem(24, 1), 0, 2);
-  grid->addWidget(endLabel, 0, 3);
-  grid->addWidget(end, 0, 4);
-  grid->setColumnStretch(5, 1);
-  grid->addWidget(hint, 1, 0, 1, 5);
-  grid->addWidget(dump, 1, 5, Qt::AlignRight);
-  return box;
+void norGroup(GridDescription& root) {
+  GridDescription& g = root.addGrid({1, 0}, "NOR flash");
+  g.add({0, 0}, label(MAIN_START_LABEL, "Sta&rt sector", MAIN_START_SECTOR));
+  g.add({0, 1}, numeric(MAIN_START_SECTOR, kFirstSector, kLastSector, kFirstSector, "select_start"))
+      .minWidthChars = 15;
+  g.addSpace({0, 2}, kColumnGap, 1);
+  g.add({0, 3}, label(MAIN_END_LABEL, "&End sector", MAIN_END_SECTOR));
+  g.add({0, 4}, numeric(MAIN_END_SECTOR, kFirstSector, kLastSector, kLastSector, "select_end"))
+      .minWidthChars = 15;
+  g.columnStretch = {{5, 1}};
+  g.add({1, 0, 1, 5},
+        label(MAIN_RANGE_HINT, "Any of sectors 0 to 269; each dump is appended to dump.txt"));
+  g.add({1, 5, 1, 1, Align::Right}, button(MAIN_DUMP_NOR, "&Dump NOR flash", "dumper_start"));
 }
 
-QGroupBox* nandGroup(PanelBuilder& b) {
-  auto* box = new QGroupBox(QStringLiteral("NAND files"), b.window());
-  auto* grid = new QGridLayout(box);
-  QLabel* fileLabel = b.label(MAIN_NAND_FILE_LABEL, QStringLiteral("F&ile"));
-  QComboBox* file = b.ring(MAIN_NAND_FILE, nandFileItems(), 0, "select_nand_file");
-  fileLabel->setBuddy(file);
-  QPushButton* dumpFile =
-      b.button(MAIN_DUMP_NAND_FILE, QStringLiteral("D&ump this file"), "Dump_NAND_File");
-  QLabel* pathLabel = b.label(MAIN_NAND_PATH_LABEL, QStringLiteral("Ha&ndset path"));
-  QLineEdit* path = b.text(MAIN_NAND_PATH, kNandPathMaxChars, nullptr);
-  path->setPlaceholderText(QStringLiteral("handset path, e.g. /user/sms.dat"));
-  pathLabel->setBuddy(path);
-  QPushButton* dumpPath =
-      b.button(MAIN_DUMP_NAND_PATH, QStringLiteral("Dump this &path"), "Dump_NAND_Flex_File");
-  QPushButton* dumpAll = b.button(MAIN_DUMP_NAND_ALL, QStringLiteral("Dump &all files of tfs.cfg"),
-                                  "Dump_NAND_All_File");
-  grid->addWidget(fileLabel, 0, 0);
-  grid->addWidget(file, 0, 1);
-  grid->addWidget(dumpFile, 0, 2);
-  grid->addWidget(pathLabel, 1, 0);
-  grid->addWidget(path, 1, 1);
-  grid->addWidget(dumpPath, 1, 2);
-  grid->addWidget(dumpAll, 2, 2);
-  grid->setColumnStretch(1, 1);
-  return box;
+void nandGroup(GridDescription& root) {
+  GridDescription& g = root.addGrid({2, 0}, "NAND files");
+  g.add({0, 0}, label(MAIN_NAND_FILE_LABEL, "F&ile", MAIN_NAND_FILE));
+  g.add({0, 1}, {.kind = ControlKind::Ring,
+                 .id = MAIN_NAND_FILE,
+                 .items = nandFileItems(),
+                 .callback = "select_nand_file"});
+  g.add({0, 2}, button(MAIN_DUMP_NAND_FILE, "D&ump this file", "Dump_NAND_File"));
+  g.add({1, 0}, label(MAIN_NAND_PATH_LABEL, "Ha&ndset path", MAIN_NAND_PATH));
+  g.add({1, 1}, {.kind = ControlKind::TextEntry,
+                 .id = MAIN_NAND_PATH,
+                 .maxLength = kNandPathMaxChars,
+                 .placeholder = "handset path, e.g. /user/sms.dat"});
+  g.add({1, 2}, button(MAIN_DUMP_NAND_PATH, "Dump this &path", "Dump_NAND_Flex_File"));
+  g.add({2, 2}, button(MAIN_DUMP_NAND_ALL, "Dump &all files of tfs.cfg", "Dump_NAND_All_File"));
+  g.columnStretch = {{1, 1}};
 }
 
-QGroupBox* progressGroup(PanelBuilder& b) {
-  auto* box = new QGroupBox(QStringLiteral("Progress"), b.window());
-  auto* grid = new QGridLayout(box);
-  QLabel* barLabel = b.label(MAIN_PROGRESS_LABEL, QStringLiteral("Dump"));
-  QProgressBar* bar = b.progress(MAIN_PROGRESS_1);
-  bar->setMinimumWidth(220);
+void progressGroup(GridDescription& root) {
+  GridDescription& g = root.addGrid({3, 0}, "Progress");
+  g.add({0, 0}, label(MAIN_PROGRESS_LABEL, "Dump"));
   // The percentage has its own indicator beside the bar.
-  bar->setTextVisible(false);
-  QLabel* percentLabel = b.label(MAIN_PERCENT_LABEL, QStringLiteral("Done"));
-  QLineEdit* percent = b.indicator(MAIN_PROGRESS_2, IndicatorFormat::Percent);
-  percent->setFixedWidth(70);
-  QLabel* offsetLabel = b.label(MAIN_OFFSET_LABEL, QStringLiteral("Flash offset"));
-  QLineEdit* offset = b.indicator(MAIN_FLASH_OFFSET, IndicatorFormat::Hex32);
-  offset->setFixedWidth(110);
+  g.add({0, 1, 1, 3},
+        {.kind = ControlKind::ProgressBar, .id = MAIN_PROGRESS_1, .minWidthChars = 37});
+  g.add({0, 4, 1, 1, Align::Right}, label(MAIN_PERCENT_LABEL, "Done"));
+  g.add({0, 5}, {.kind = ControlKind::Indicator,
+                 .id = MAIN_PROGRESS_2,
+                 .format = IndicatorFormat::Percent,
+                 .fixedWidthChars = 12});
+  g.add({1, 0}, label(MAIN_OFFSET_LABEL, "Flash offset"));
+  g.add({1, 1}, {.kind = ControlKind::Indicator,
+                 .id = MAIN_FLASH_OFFSET,
+                 .format = IndicatorFormat::Hex32,
+                 .fixedWidthChars = 18});
+  ControlDescription& stop = g.add({1, 5}, button(MAIN_STOP, "S&top", "stop_operation"));
+  stop.tooltip = "Stop at the next block, sector or file (Escape)";
+  stop.dimmed = true;
   // Bytes done of total, rate, time left, the sector in hand, retries; the
   // boot's stage before the work begins.
-  QLabel* figures = b.label(MAIN_FIGURES, QString());
-  figures->setTextFormat(Qt::PlainText);
-  figures->setMinimumWidth(420);
-  QPushButton* stop = b.button(MAIN_STOP, QStringLiteral("S&top"), "stop_operation");
-  stop->setToolTip(QStringLiteral("Stop at the next block, sector or file (Escape)"));
-  b.dim(MAIN_STOP);
-  grid->addWidget(barLabel, 0, 0);
-  grid->addWidget(bar, 0, 1, 1, 3);
-  grid->addWidget(percentLabel, 0, 4, Qt::AlignRight);
-  grid->addWidget(percent, 0, 5);
-  grid->addWidget(offsetLabel, 1, 0);
-  grid->addWidget(offset, 1, 1);
-  grid->addWidget(stop, 1, 5);
-  grid->addWidget(figures, 2, 0, 1, 6);
-  grid->setColumnStretch(3, 1);
-  return box;
-}
-
-// The log of what the operations did, folded away until asked for.
-QGroupBox* logGroup(PanelBuilder& b) {
-  auto* box = new QGroupBox(QStringLiteral("Log (also in dumper.log)"), b.window());
-  auto* column = new QVBoxLayout(box);
-  QPlainTextEdit* log = b.textBox(MAIN_LOG);
-  log->setMinimumSize(560, 150);
-  // Long lines wrap, so that every line starts with its time.
-  log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  column->addWidget(log);
-  box->setVisible(false);
-  return box;
+  g.add({2, 0, 1, 6}, label(MAIN_FIGURES, "")).minWidthChars = 70;
+  g.columnStretch = {{3, 1}};
 }
 
 }  // namespace
 
-bool BuildMainPanel(PanelBuilder& b) {
-  b.window()->setWindowTitle(QStringLiteral("Tavrel Dumper"));
-  QVBoxLayout* root = b.layout();
-  root->addWidget(linkGroup(b));
-  root->addWidget(norGroup(b));
-  root->addWidget(nandGroup(b));
-  root->addWidget(progressGroup(b));
-  QGroupBox* log = logGroup(b);
-  auto* buttons = new QHBoxLayout;
-  QPushButton* fold = b.button(MAIN_LOG_TOGGLE, QStringLiteral("Show lo&g"), nullptr);
-  fold->setCheckable(true);
-  QObject::connect(fold, &QPushButton::toggled, log, [fold, log](bool on) {
-    log->setVisible(on);
-    fold->setText(on ? QStringLiteral("Hide lo&g") : QStringLiteral("Show lo&g"));
-  });
-  buttons->addWidget(fold);
-  buttons->addStretch(1);
-  buttons->addWidget(b.button(MAIN_QUIT, QStringLiteral("&Quit"), "dumper_exit"));
-  root->addLayout(buttons);
-  root->addWidget(log);
-  b.setCloseControl(MAIN_QUIT);
-  b.setEscapeControl(MAIN_STOP);
-  return true;
+void DescribeMainPanel(PanelDescription& p) {
+  p.title = "Tavrel Dumper";
+  GridDescription& root = p.root;
+  linkGroup(root);
+  norGroup(root);
+  nandGroup(root);
+  progressGroup(root);
+  GridDescription& buttons = root.addGrid({4, 0});
+  buttons.add({0, 0}, {.kind = ControlKind::ToggleButton,
+                       .id = MAIN_LOG_TOGGLE,
+                       .label = "Show lo&g",
+                       .callback = "fold_log"});
+  buttons.addStretch({0, 1});
+  buttons.add({0, 2}, button(MAIN_QUIT, "&Quit", "dumper_exit"));
+  // The log of what the operations did, folded away until asked for.
+  GridDescription& log = root.addGrid({5, 0}, "Log (also in dumper.log)");
+  log.id = MAIN_LOG_PANE;
+  log.hidden = true;
+  log.add({0, 0}, {.kind = ControlKind::TextBox, .id = MAIN_LOG, .minWidthChars = 93,
+                   .minHeightLines = 11});
+  p.closeControl = MAIN_QUIT;
+  p.escapeControl = MAIN_STOP;
 }
 
-bool BuildMainMenuBar(MenuBuilder& m) {
-  QMenu* flash = m.menu(QStringLiteral("&Flash"));
-  m.item(flash, MENU_FLASH_ERASE, QStringLiteral("&Erase NOR or format NAND..."), "erase_flash");
-  QMenu* help = m.menu(QStringLiteral("&Help"));
-  m.item(help, MENU_HELP_ABOUT, QStringLiteral("&About"), "about_display");
-  return true;
+void DescribeMainMenuBar(MenuBarDescription& bar) {
+  bar.menus = {
+      {"&Flash", {{MENU_FLASH_ERASE, "&Erase NOR or format NAND...", "erase_flash"}}},
+      {"&Help", {{MENU_HELP_ABOUT, "&About", "about_display"}}},
+  };
 }

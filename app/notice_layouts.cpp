@@ -1,162 +1,139 @@
 // The small panels: the switch-on prompt, the success and time-out panels of
 // dumper.uir and the error panels of Utility.uir. Each result panel has one
 // OK button, which is also what its close box does.
-#include <QHBoxLayout>
-#include <cstring>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
+#include <string>
 
 #include "app/control_ids.h"
 #include "app/panel_layouts.h"
-#include "base/context.h"
-#include "platform/panels.h"
-#include "platform/qt/panel_builder.h"
+#include "app/panels.h"
 #include "report/result_messages.h"
 
 namespace {
 
-constexpr int kIconPixels = 40;
-constexpr int kTextWidth = 380;
+// The width of a notice's text, in characters.
+constexpr int kTextChars = 63;
+// Between the icon and the words, in pixels.
+constexpr int kIconGap = 8;
 
 struct Notice {
   const char* title;
-  QStyle::StandardPixmap icon;
+  IconMeaning icon;
 };
-
-QLabel* iconLabel(PanelBuilder& b, QStyle::StandardPixmap icon) {
-  auto* label = new QLabel(b.window());
-  label->setPixmap(b.window()->style()->standardIcon(icon).pixmap(kIconPixels, kIconPixels));
-  label->setAlignment(Qt::AlignTop);
-  return label;
-}
-
-QLabel* plainText(PanelBuilder& b, const QString& text) {
-  auto* label = new QLabel(text, b.window());
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  return label;
-}
 
 // Icon and text side by side, the details the window writes below the text,
 // then the OK button on the right, which Return presses.
-void noticeLayout(PanelBuilder& b, const Notice& n, QLabel* text, const char* okCallback) {
-  b.window()->setWindowTitle(QString::fromLatin1(n.title));
-  text->setMinimumWidth(kTextWidth);
-  QLabel* details = b.message(RESULT_DETAILS);
-  details->setVisible(false);
-  auto* words = new QVBoxLayout;
-  words->addWidget(text);
-  words->addWidget(details);
-  words->addStretch(1);
-  auto* body = new QHBoxLayout;
-  body->addWidget(iconLabel(b, n.icon));
-  body->addSpacing(8);
-  body->addLayout(words, 1);
-  b.layout()->addLayout(body);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  if (std::strcmp(okCallback, "timeout_ok") == 0) {
+void noticeLayout(PanelDescription& p, const Notice& n, ControlDescription text,
+                  const char* okCallback, bool resumable) {
+  p.title = n.title;
+  GridDescription& body = p.root.addGrid({0, 0});
+  body.add({0, 0, 1, 1, Align::Top}, {.kind = ControlKind::Icon, .icon = n.icon});
+  body.addSpace({0, 1}, kIconGap, 0);
+  GridDescription& words = body.addGrid({0, 2}, {}, 1);
+  text.minWidthChars = kTextChars;
+  words.add({0, 0}, std::move(text));
+  words.add({1, 0}, {.kind = ControlKind::Message, .id = RESULT_DETAILS, .hidden = true});
+  words.addStretch({2, 0});
+  GridDescription& buttons = p.root.addGrid({1, 0});
+  buttons.addStretch({0, 0});
+  if (resumable) {
     // Shown by the window when the NOR dump that ended here can go on.
-    QPushButton* resume = b.button(RESULT_RESUME, QStringLiteral("&Resume dump"), "resume_dump");
-    resume->setMinimumWidth(110);
-    resume->setVisible(false);
-    buttons->addWidget(resume);
+    buttons.add({0, 1}, {.kind = ControlKind::Button,
+                         .id = RESULT_RESUME,
+                         .label = "&Resume dump",
+                         .callback = "resume_dump",
+                         .hidden = true,
+                         .minWidthChars = 18});
   }
-  QPushButton* ok = b.button(PANEL_OK, QStringLiteral("OK"), okCallback);
-  ok->setMinimumWidth(90);
-  ok->setDefault(true);
-  ok->setFocus();
-  buttons->addWidget(ok);
-  b.layout()->addLayout(buttons);
-  b.setCloseControl(PANEL_OK);
+  buttons.add({0, 2}, {.kind = ControlKind::Button,
+                       .id = PANEL_OK,
+                       .label = "OK",
+                       .callback = okCallback,
+                       .minWidthChars = 15});
+  p.closeControl = PANEL_OK;
+  p.defaultControl = PANEL_OK;
 }
 
-bool buildTurnOnPrompt(PanelBuilder& b) {
-  b.window()->setWindowTitle(QStringLiteral("Switch the handset on"));
-  QLabel* text = b.message(
-      TURN_ON_TEXT, QStringLiteral("Switch the handset on now.\nWaiting for its boot ROM on COM%1...")
-                        .arg(sg_DownloadContext.v_ComPort));
-  text->setMinimumWidth(kTextWidth - 60);
+ControlDescription fixedText(const char* words) {
+  return {.kind = ControlKind::Text, .label = words};
+}
+
+ControlDescription message(int id) { return {.kind = ControlKind::Message, .id = id}; }
+
+void turnOnPrompt(PanelDescription& p) {
+  p.title = "Switch the handset on";
+  GridDescription& body = p.root.addGrid({0, 0});
+  body.add({0, 0, 1, 1, Align::Top},
+           {.kind = ControlKind::Icon, .icon = IconMeaning::Information});
+  body.addSpace({0, 1}, kIconGap, 0);
+  GridDescription& words = body.addGrid({0, 2}, {}, 1);
+  // The window writes the port it waits on.
+  words.add({0, 0}, {.kind = ControlKind::Message,
+                     .id = TURN_ON_TEXT,
+                     .label = "Switch the handset on now.",
+                     .minWidthChars = kTextChars - 10});
   // Where the boot is: the wait's countdown, the bootstrap's bytes.
-  QLabel* stage = b.message(TURN_ON_STAGE);
-  auto* words = new QVBoxLayout;
-  words->addWidget(text);
-  words->addWidget(stage);
-  auto* body = new QHBoxLayout;
-  body->addWidget(iconLabel(b, QStyle::SP_MessageBoxInformation));
-  body->addSpacing(8);
-  body->addLayout(words, 1);
-  b.layout()->addLayout(body);
+  words.add({1, 0}, message(TURN_ON_STAGE));
   // A busy bar: it moves while the tool waits, so the wait shows as a wait.
-  auto* busy = new QProgressBar(b.window());
-  busy->setRange(0, 0);
-  busy->setTextVisible(false);
-  auto* row = new QHBoxLayout;
-  row->addWidget(busy, 1);
-  row->addWidget(b.button(TURN_ON_STOP, QStringLiteral("S&top"), "stop_operation"));
-  b.layout()->addLayout(row);
+  GridDescription& row = p.root.addGrid({1, 0});
+  row.add({0, 0}, {.kind = ControlKind::BusyBar}, 1);
+  row.add({0, 1},
+          {.kind = ControlKind::Button, .id = TURN_ON_STOP, .label = "S&top",
+           .callback = "stop_operation"});
   // Its close box and Escape stop the operation, as its Stop button does.
-  b.setCloseControl(TURN_ON_STOP);
-  b.setEscapeControl(TURN_ON_STOP);
-  return true;
+  p.closeControl = TURN_ON_STOP;
+  p.escapeControl = TURN_ON_STOP;
 }
 
 }  // namespace
 
-bool BuildDumperNotice(int resource, PanelBuilder& b) {
+bool DescribeDumperNotice(int resource, PanelDescription& p) {
   switch (resource) {
     case PANEL_TURN_ON:
-      return buildTurnOnPrompt(b);
+      turnOnPrompt(p);
+      return true;
     case PANEL_DUMP_SUCCESSFUL:
-      noticeLayout(b, {"Dump successful", QStyle::SP_DialogApplyButton},
-                   plainText(b, QStringLiteral("The dump ended successfully.")),
-                   "dump_successOK");
+      noticeLayout(p, {"Dump successful", IconMeaning::Success},
+                   fixedText("The dump ended successfully."), "dump_successOK", false);
       return true;
     case PANEL_ERASE_SUCCESSFUL:
-      noticeLayout(b, {"Erase successful", QStyle::SP_DialogApplyButton},
-                   plainText(b, QStringLiteral("The erase ended successfully.")),
-                   "erase_success_ok");
+      noticeLayout(p, {"Erase successful", IconMeaning::Success},
+                   fixedText("The erase ended successfully."), "erase_success_ok", false);
       return true;
     case PANEL_STOPPED:
-      noticeLayout(b, {"Stopped", QStyle::SP_MessageBoxInformation}, b.message(STOPPED_MESSAGE),
-                   "timeout_ok");
+      noticeLayout(p, {"Stopped", IconMeaning::Information}, message(STOPPED_MESSAGE),
+                   "timeout_ok", true);
       return true;
     case PANEL_TIMEOUT:
-      noticeLayout(b, {"No answer from the handset", QStyle::SP_MessageBoxWarning},
-                   plainText(b, QString::fromLatin1(kBootTimeoutText)), "timeout_ok");
+      noticeLayout(p, {"No answer from the handset", IconMeaning::Warning},
+                   fixedText(kBootTimeoutText), "timeout_ok", true);
       return true;
     default:
       return false;
   }
 }
 
-bool BuildUtilityPanel(int resource, PanelBuilder& b) {
+bool DescribeUtilityPanel(int resource, PanelDescription& p) {
   struct ErrorPanel {
     int resource;
     Notice notice;
     const char* okCallback;
   };
   static constexpr ErrorPanel kPanels[] = {
-      {PANEL_BOOT_ERR, {"Boot error", QStyle::SP_MessageBoxCritical}, "timeout_ok"},
-      {PANEL_COMMAND_ERR, {"Command error", QStyle::SP_MessageBoxCritical}, "timeout_ok"},
-      {PANEL_GENERIC_ERR, {"Download error", QStyle::SP_MessageBoxCritical}, "timeout_ok"},
-      {PANEL_LIB_PC_ERR, {"PC error", QStyle::SP_MessageBoxCritical}, "timeout_ok"},
-      {PANEL_CONF_FILE_ERR,
-       {"Configuration file error", QStyle::SP_MessageBoxWarning},
+      {PANEL_BOOT_ERR, {"Boot error", IconMeaning::Error}, "timeout_ok"},
+      {PANEL_COMMAND_ERR, {"Command error", IconMeaning::Error}, "timeout_ok"},
+      {PANEL_GENERIC_ERR, {"Download error", IconMeaning::Error}, "timeout_ok"},
+      {PANEL_LIB_PC_ERR, {"PC error", IconMeaning::Error}, "timeout_ok"},
+      {PANEL_CONF_FILE_ERR, {"Configuration file error", IconMeaning::Warning},
        "description_error_ok"},
-      {PANEL_FLASH_FILE_ERR,
-       {"Flash description error", QStyle::SP_MessageBoxWarning},
+      {PANEL_FLASH_FILE_ERR, {"Flash description error", IconMeaning::Warning},
        "description_error_ok"},
-      {PANEL_TFS_FILE_ERR,
-       {"File-system description error", QStyle::SP_MessageBoxWarning},
+      {PANEL_TFS_FILE_ERR, {"File-system description error", IconMeaning::Warning},
        "description_error_ok"},
   };
-  for (const ErrorPanel& p : kPanels) {
-    if (p.resource == resource) {
-      noticeLayout(b, p.notice, b.message(ERR_MESSAGE), p.okCallback);
+  for (const ErrorPanel& e : kPanels) {
+    if (e.resource == resource) {
+      noticeLayout(p, e.notice, message(ERR_MESSAGE), e.okCallback,
+                   std::string(e.okCallback) == "timeout_ok");
       return true;
     }
   }

@@ -1,17 +1,17 @@
 #include "app/operation_log.h"
 
-#include <QDateTime>
 #include <cstdio>
 #include <fstream>
 
 #include "app/control_ids.h"
 #include "app/figures_text.h"
 #include "base/flash_map.h"
+#include "platform/clock.h"
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
-#include "platform/panels.h"
+#include "app/panels.h"
 #include "platform/serial_ports.h"
-#include "platform/ui.h"
+#include "app/ui.h"
 #include "report/result_messages.h"
 
 namespace {
@@ -30,10 +30,11 @@ std::string ResultLine(const DownloadResult& result) {
          (message.empty() ? std::string("(no message)") : message);
 }
 
+// "2024-05-17 14:03:09", in the machine's time zone.
 std::string Timestamp() {
-  return QDateTime::currentDateTime()
-      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-      .toStdString();
+  const TimeOfDay t = ClockTimeOfDay();
+  return Format("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "cmd/nand_file_table.h"
 #include "platform/serial_ports.h"
 #include "platform/clock.h"
-#include "platform/panels.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/ui.h"
 
 namespace {
 
@@ -48,8 +48,6 @@ OperationWatch::OperationWatch(OperationKind what) : previous_(InstalledOperatio
   } else if (what == OperationKind::NandPathFile) {
     facts_.nandFile = c.v_NandPath;
   }
-  countdown_.setInterval(kCountdownTickMs);
-  QObject::connect(&countdown_, &QTimer::timeout, [this]() { showFigures(); });
   fanOut_.Add(&progress_);
   fanOut_.Add(&factsRecorder_);
   fanOut_.Add(this);
@@ -63,11 +61,22 @@ OperationWatch::~OperationWatch() { InstallOperationObserver(previous_); }
 void OperationWatch::showFigures() { ShowRunFigures(run_); }
 
 void OperationWatch::onEvent(const OperationEvent& event) {
+  // The bootstrap runs: the handset is on, and the prompt goes.
+  if (std::holds_alternative<BootstrapRunning>(event) && v_PanelTurnOn > 0) {
+    DiscardPanel(v_PanelTurnOn);
+    v_PanelTurnOn = 0;
+  }
+  // The operation waits until the operator has closed it.
+  if (const auto* popup = std::get_if<PopupRaised>(&event)) {
+    MessagePopup(popup->title.c_str(), popup->text.c_str());
+  }
   run_.note(event, ClockNowMs());
   const std::string line = LogLineFor(event, run_, sg_DownloadContext);
   if (!line.empty()) WriteLogLine(line);
-  if (std::holds_alternative<WaitingForHandset>(event)) countdown_.start();
-  if (run_.answered || run_.finished) countdown_.stop();
+  if (std::holds_alternative<WaitingForHandset>(event)) {
+    countdown_.Start(kCountdownTickMs, [this] { showFigures(); });
+  }
+  if (run_.answered || run_.finished) countdown_.Stop();
   showFigures();
   // Blocks pump events through the progress controls already; the boot's
   // stages are rare and each should show at once.

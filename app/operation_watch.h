@@ -5,11 +5,10 @@
 // Installed for its own life.
 #pragma once
 
-#include <QTimer>
-
 #include "app/run_record.h"
 #include "report/event_fan_out.h"
-#include "report/panel_progress.h"
+#include "app/panel_progress.h"
+#include "app/ui.h"
 #include "report/plain_words.h"
 
 class OperationWatch : public OperationObserver {
@@ -31,7 +30,7 @@ class OperationWatch : public OperationObserver {
   RunFacts facts_;
   RunFactsRecorder factsRecorder_{facts_};
   RunRecord run_;
-  QTimer countdown_;
+  UiTimer countdown_;
   OperationObserver* previous_;
 };
 

@@ -1,13 +1,14 @@
-// The panels and menu bar of dumper.uir and Utility.uir, built as Qt widgets.
+// The panels and menu bar of dumper.uir and Utility.uir, described once for
+// every face.
 #pragma once
 
-class PanelBuilder;
-class MenuBuilder;
+#include "app/panel_description.h"
 
-bool BuildMainPanel(PanelBuilder& builder);
-bool BuildMainMenuBar(MenuBuilder& builder);
-bool BuildErasePanel(PanelBuilder& builder);
-// The switch-on prompt and the success and time-out panels of dumper.uir.
-bool BuildDumperNotice(int resource, PanelBuilder& builder);
-// The error panels of Utility.uir.
-bool BuildUtilityPanel(int resource, PanelBuilder& builder);
+void DescribeMainPanel(PanelDescription& panel);
+void DescribeMainMenuBar(MenuBarDescription& bar);
+void DescribeErasePanel(PanelDescription& panel);
+// The switch-on prompt and the success, time-out and stopped panels of
+// dumper.uir; false for a resource it does not hold.
+bool DescribeDumperNotice(int resource, PanelDescription& panel);
+// The error panels of Utility.uir; false for a resource it does not hold.
+bool DescribeUtilityPanel(int resource, PanelDescription& panel);

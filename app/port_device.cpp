@@ -4,14 +4,15 @@
 
 #include "app/control_ids.h"
 #include "base/context.h"
-#include "platform/panels.h"
+#include "app/panels.h"
 #include "platform/serial_ports.h"
-#include "platform/ui.h"
+#include "app/ui.h"
 
 namespace {
 
 constexpr const char* kMissingMark = "  (no such device)";
 constexpr const char* kDeniedMark = "  (cannot be opened by this user)";
+constexpr const char* kNoPortText = "(no serial port found)";
 
 // "FTDI FT232R": the adapter's own strings when it has them, else the
 // system's name for the device.
@@ -52,6 +53,13 @@ std::vector<std::pair<int, std::string>> PortChoices() {
     for (int port : info.comNumbers) choices.emplace_back(port, ChoiceText(port, info));
   }
   return choices;
+}
+
+std::vector<MenuEntry> PortMenuEntries() {
+  std::vector<MenuEntry> entries;
+  for (const auto& [number, text] : PortChoices()) entries.push_back({number, text, true});
+  if (entries.empty()) entries.push_back({0, kNoPortText, false});
+  return entries;
 }
 
 void ShowPortDevice() {

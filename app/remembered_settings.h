@@ -1,5 +1,5 @@
 // The port, the speed and the last ranges, kept between runs of the window
-// in the user's settings (QSettings, "Tavrel" / "Tavrel Dumper").
+// in the user's settings (the face's store: QSettings on Qt, "Tavrel" / "Tavrel Dumper").
 #pragma once
 
 // Puts the kept values into the download context and onto the main panel;

@@ -7,7 +7,7 @@
 #include "app/stopping.h"
 #include "base/flash_map.h"
 #include "link/boot.h"
-#include "platform/panels.h"
+#include "app/panels.h"
 
 namespace {
 

@@ -1,15 +1,10 @@
 #include "app/stopping.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
 #include "app/callbacks.h"
 #include "app/control_ids.h"
-#include "platform/panels.h"
-#include "platform/qt/engine.h"
-#include "platform/qt/qt_ui.h"
+#include "app/panels.h"
 #include "platform/stop.h"
-#include "platform/ui.h"
+#include "app/ui.h"
 
 int v_PanelStopped = 0;
 
@@ -39,23 +34,16 @@ void ShowStoppedPanel() {
 }
 
 CloseBoxAsksToStop::CloseBoxAsksToStop() {
-  QtUi* ui = EngineUi();
-  if (ui == nullptr) return;
-  ui->setBusyCloseHandler([ui](int) {
+  SetBusyCloseHandler([](int) {
     if (!OperationRunning() || StopRequested()) return;
-    ui->AskPopup(kStopQuestionTitle, kStopQuestion, kStopAnswer, [](bool stop) {
+    AskPopup(kStopQuestionTitle, kStopQuestion, kStopAnswer, [](bool stop) {
       if (stop && OperationRunning()) stop_operation(dumper, MAIN_STOP, EVENT_COMMIT, nullptr, 0, 0);
     });
   });
 }
 
 CloseBoxAsksToStop::~CloseBoxAsksToStop() {
-  if (QtUi* ui = EngineUi()) ui->setBusyCloseHandler(nullptr);
+  SetBusyCloseHandler(nullptr);
   // A question still open has nothing left to stop.
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    if (box != nullptr && box->isVisible() && box->objectName() == QLatin1String("question")) {
-      box->reject();
-    }
-  }
+  CloseQuestions();
 }

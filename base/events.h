@@ -70,10 +70,22 @@ struct NandFile {
 struct OperationFinished {
   DownloadResult result;
 };
+// The bootstrap has started and set its stack pointer: the handset is on,
+// and the prompt asking to switch it on has done its work.
+struct BootstrapRunning {};
+// A pop-up the operation raises and waits on (the erase's "ERROR" /
+// "erasing error1111", the format's "Format error3"): a listener that shows
+// it returns only once the operator has closed it, and the operation goes
+// on then.
+struct PopupRaised {
+  std::string title;
+  std::string text;
+};
 
 using OperationEvent =
     std::variant<WaitingForHandset, HandsetAnswered, BootstrapSent, HandsetIdentified, LinkUp,
-                 BlockRead, RetryAttempt, SectorErase, NandFile, OperationFinished>;
+                 BlockRead, RetryAttempt, SectorErase, NandFile, OperationFinished,
+                 BootstrapRunning, PopupRaised>;
 
 class OperationObserver {
  public:

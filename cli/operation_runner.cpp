@@ -20,12 +20,11 @@
 #include "platform/serial.h"
 #include "platform/stop.h"
 #include "platform/stop_signals.h"
-#include "platform/terminal_ui.h"
-#include "platform/ui.h"
+#include "cli/terminal_face.h"
 #include "report/event_fan_out.h"
 #include "report/plain_words.h"
 #include "report/result_messages.h"
-#include "report/terminal_progress.h"
+#include "cli/terminal_progress.h"
 
 namespace {
 
@@ -207,7 +206,7 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   const auto start = std::chrono::steady_clock::now();
 
   const bool terminal = ConsoleIsTerminal(kConsoleErrorFd);
-  TerminalUi face(kConsoleErrorFd, !options.quiet && terminal);
+  TerminalFace face(kConsoleErrorFd, !options.quiet && terminal);
   TerminalProgress progress(face);
   RunFactsRecorder recorder(facts);
   RunTally tally(summary);
@@ -219,7 +218,6 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   listeners.Add(&tally);
   if (!options.quiet && !terminal) listeners.Add(&prompt);
   if (options.events) listeners.Add(&events);
-  InstallUiFace(&face);
   InstallOperationObserver(&listeners);
   InstallStopSignals();
   if (beforeBoot) beforeBoot();
@@ -236,7 +234,6 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   const DownloadResult result = RunOperation(what, hooks, resume);
   face.Finish();
   InstallOperationObserver(nullptr);
-  InstallUiFace(nullptr);
   summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   summary.bytes = BytesOfRun(summary, result, before);
   Report(result, summary, facts, options.events ? &events : nullptr);

@@ -1,6 +1,7 @@
 // ports: the serial devices of this machine, each with the COM name the tool
-// knows it by, what a USB adapter says it is, and whether this user may open
-// it, so that a technician can tell which --port to give.
+// knows it by, the system's name for it, what a USB adapter says it is, and
+// whether this user may open it, so that a technician can tell which --port
+// to give.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
@@ -38,6 +39,7 @@ Json PortJson(const SerialPortInfo& d) {
   port["accessible"] = d.accessible;
   port["from_variable"] = d.fromVariable;
   port["description"] = d.description;
+  port["name"] = d.name;
   if (d.vendorId.empty()) {
     port["usb"] = nullptr;
   } else {
@@ -65,6 +67,7 @@ void ListPorts() {
   for (const SerialPortInfo& d : devices) {
     const std::string names = ComNames(d);
     std::string note;
+    if (!d.name.empty()) note += "  " + d.name;
     const std::string usb = UsbText(d);
     if (!usb.empty()) note += "  " + usb;
     if (d.comNumbers.empty()) note += "  (no COM name: give --device " + d.device + ")";

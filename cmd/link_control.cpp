@@ -4,8 +4,8 @@
 #include "cmd/protocol.h"
 #include "link/uart.h"
 #include "platform/clock.h"
+#include "platform/event_pump.h"
 #include "platform/serial.h"
-#include "platform/ui.h"
 
 const uint8_t a_SpeedParameters[kSpeedRows][3] = {
     {0x00, 0xFF, 0xEB}, {0x00, 0xFF, 0xF9}, {0x80, 0xFF, 0xFD}, {0x00, 0xFF, 0xFC},

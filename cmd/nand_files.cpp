@@ -11,10 +11,10 @@
 #include "cmd/read.h"
 #include "cmd/transfer_buffer.h"
 #include "desc/tfs_description.h"
+#include "platform/event_pump.h"
 #include "platform/files.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
-#include "platform/ui.h"
 
 namespace {
 

@@ -9,10 +9,9 @@
 #include "link/spm_file.h"
 #include "link/uart.h"
 #include "platform/clock.h"
-#include "platform/panels.h"
+#include "platform/event_pump.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
-#include "platform/ui.h"
 
 namespace {
 
@@ -134,7 +133,7 @@ DownloadResult dwl1_0boot(DownloadContext& context) {
     return {RESULT_BOOT_ERROR, BOOT_STACK_POINTER_NOT_SET};
   }
 
-  DiscardPanel(v_PanelTurnOn);
+  Announce(BootstrapRunning{});
   if (projectType != 0) {
     ReadReplyByte(port);
     ReadReplyByte(port);

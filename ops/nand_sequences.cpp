@@ -14,9 +14,9 @@
 #include "ops/link_setup.h"
 #include "ops/retry.h"
 #include "ops/sequences.h"
+#include "platform/event_pump.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
-#include "platform/ui.h"
 
 namespace {
 
@@ -99,12 +99,12 @@ int32_t NANDflash_erase(DownloadContext context, DownloadResult* outcome) {
     const int32_t command = dwl11_9NANDflash_erase(port);
     ProcessSystemEvents();
     if (command != STATUS_OK) {
-      MessagePopup(kPopupTitle, kFormatRefusedText);
+      Announce(PopupRaised{kPopupTitle, kFormatRefusedText});
       result = {RESULT_COMMAND_ERROR, command};
     }
     // The completion byte is awaited even after a refusal.
     if (ReadReplyByte(port) != kFormatDone) {
-      MessagePopup(kPopupTitle, kFormatNotDoneText);
+      Announce(PopupRaised{kPopupTitle, kFormatNotDoneText});
       if (result.kind == RESULT_OK) result = {RESULT_COMMAND_ERROR, CMD_BAD_NAND_FORMAT_ACK};
     }
     dwl11_7SwitchOffCommand(port);

@@ -19,9 +19,9 @@
 #include "ops/retry.h"
 #include "ops/sequences.h"
 #include "ops/settings_check.h"
+#include "platform/event_pump.h"
 #include "platform/files.h"
 #include "platform/stop.h"
-#include "platform/ui.h"
 
 namespace {
 

@@ -11,10 +11,9 @@
 #include "ops/link_setup.h"
 #include "ops/sequences.h"
 #include "ops/settings_check.h"
-#include "platform/panels.h"
+#include "platform/event_pump.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
-#include "platform/ui.h"
 
 namespace {
 
@@ -102,7 +101,7 @@ int32_t EraseSector(uint32_t address, uint32_t size, const RunTexts& texts, int3
   ProcessSystemEvents();
   if (StopRequested()) return CMD_STOPPED;
   if (command != STATUS_OK) {
-    MessagePopup(kPopupTitle, texts.notAcknowledged);
+    Announce(PopupRaised{kPopupTitle, texts.notAcknowledged});
     failure = command;
   }
   // Both replies are awaited even after a refused command, so that a
@@ -110,13 +109,13 @@ int32_t EraseSector(uint32_t address, uint32_t size, const RunTexts& texts, int3
   const int32_t taken = ReadEraseTakenInHand(port);
   if (StopRequested()) return CMD_STOPPED;
   if (taken != STATUS_OK) {
-    MessagePopup(kPopupTitle, texts.notTakenInHand);
+    Announce(PopupRaised{kPopupTitle, texts.notTakenInHand});
     if (failure == STATUS_OK) failure = taken;
   }
   const int32_t status = ReadEraseOutcome(port);
   if (StopRequested()) return CMD_STOPPED;
   if (status != STATUS_OK) {
-    MessagePopup(kPopupTitle, texts.notDone);
+    Announce(PopupRaised{kPopupTitle, texts.notDone});
     if (failure == STATUS_OK) failure = status;
   }
   return failure;

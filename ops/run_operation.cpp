@@ -15,7 +15,6 @@
 #include "platform/files.h"
 #include "platform/output_lock.h"
 #include "platform/stop.h"
-#include "platform/ui.h"
 
 namespace {
 constexpr const char* kFormatSetUpFailedTitle = "ERROR";
@@ -144,7 +143,7 @@ DownloadResult RunSequence(OperationKind what, DownloadContext context,
     case OperationKind::NandFormat: {
       DownloadResult outcome;
       if (NANDflash_erase(context, &outcome) != 1) {
-        MessagePopup(kFormatSetUpFailedTitle, kFormatSetUpFailedText);
+        Announce(PopupRaised{kFormatSetUpFailedTitle, kFormatSetUpFailedText});
       }
       return outcome;
     }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/event_pump.h"
 #include "platform/serial_driver.h"
 #include "platform/stop.h"
-#include "platform/ui.h"
 
 namespace {
 

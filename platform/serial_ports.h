@@ -9,6 +9,9 @@ struct SerialPortInfo {
   std::vector<int> comNumbers;  // COM numbers that open the device; may be empty
   std::string device;           // what the system opens: /dev/ttyUSB0, \\.\COM3
   std::string description;      // the driver's or the system's name for it
+  // The port's name as the system shows it to its user, e.g. Windows'
+  // "USB Serial Port (COM3)"; empty where the system has none.
+  std::string name;
   bool present = true;          // the device exists (a variable may name a missing one)
   bool accessible = false;      // this user may open it for reading and writing
   bool fromVariable = false;    // named by a DUMPER_COM<n> variable

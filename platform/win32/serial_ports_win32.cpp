@@ -1,6 +1,7 @@
 // COM numbers and the port listing on Windows. The system names its serial
 // ports COM<n> itself (the device manager shows the number); the listing is
-// the registry's map of serial devices to those names.
+// the registry's map of serial devices to those names, with what the device
+// manager knows of each port (its name, a USB adapter's identity).
 #include <windows.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/serial_ports.h"
+#include "platform/win32/device_ports.h"
 
 namespace {
 
@@ -91,6 +93,20 @@ std::vector<SerialPortInfo> ListSerialPorts() {
       d.description = name;
     }
     ::RegCloseKey(key);
+  }
+  for (const DevicePort& port : ListDevicePorts()) {
+    SerialPortInfo& d = DeviceFor(devices, kDevicePrefix + std::string("COM") + std::to_string(port.comNumber));
+    if (ComDeviceName(port.comNumber) == d.device &&
+        std::find(d.comNumbers.begin(), d.comNumbers.end(), port.comNumber) == d.comNumbers.end()) {
+      d.comNumbers.push_back(port.comNumber);
+    }
+    d.present = true;
+    d.name = port.friendlyName;
+    d.manufacturer = port.manufacturer;
+    d.product = port.product;
+    d.vendorId = port.vendorId;
+    d.productId = port.productId;
+    d.serialNumber = port.serialNumber;
   }
   for (SerialPortInfo& d : devices) {
     if (!d.present) {

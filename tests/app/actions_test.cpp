@@ -35,7 +35,7 @@ TEST_F(ActionTest, SilentHandsetShowsTheTimeOutPanelInPlaceOfThePrompt) {
 
   EXPECT_EQ(port.nowMs(), kBootTimeoutMs);
   ASSERT_TRUE(shown(v_PanelTimeout));
-  EXPECT_EQ(ui->resourceOf(v_PanelTimeout), PANEL_TIMEOUT);
+  EXPECT_EQ(PanelResource(v_PanelTimeout), PANEL_TIMEOUT);
   EXPECT_FALSE(ui->isPanelLoaded(v_PanelTurnOn));
   EXPECT_FALSE(port.isOpen());
   // Still locked until the operator has read the panel.
@@ -85,8 +85,8 @@ TEST_P(BootFailure, ShowsItsPanelAndRemovesThePrompt) {
 
   const int errorPanel = c.resource == PANEL_LIB_PC_ERR ? v_PanelLibPCErr : v_PanelBootErr;
   ASSERT_TRUE(shown(errorPanel));
-  EXPECT_EQ(ui->resourceOf(errorPanel), c.resource);
-  EXPECT_EQ(ui->fileOf(errorPanel), kUtilityUir);
+  EXPECT_EQ(PanelResource(errorPanel), c.resource);
+  EXPECT_EQ(PanelFile(errorPanel), kUtilityUir);
   EXPECT_EQ(shownText(errorPanel, ERR_MESSAGE), c.text);
   const std::string details = shownText(errorPanel, RESULT_DETAILS);
   EXPECT_EQ(details.rfind(c.plainWords, 0), 0u) << details;

@@ -2,7 +2,7 @@
 // file, the text it carries, and the OK that takes it away again.
 #include <QPushButton>
 
-#include "report/result_display.h"
+#include "app/result_display.h"
 #include "report/result_messages.h"
 #include "tests/app/window_fixture.h"
 
@@ -143,8 +143,8 @@ TEST_P(ResultDisplay, ShowsItsPanelAndTextAndItsOkTakesItAway) {
   ASSERT_EQ(added.size(), 1u);
   const int panel = added[0];
   EXPECT_TRUE(shown(panel));
-  EXPECT_EQ(ui->fileOf(panel), c.file);
-  EXPECT_EQ(ui->resourceOf(panel), c.resource);
+  EXPECT_EQ(PanelFile(panel), c.file);
+  EXPECT_EQ(PanelResource(panel), c.resource);
   if (c.text != nullptr) {
     EXPECT_EQ(shownText(panel, ERR_MESSAGE), c.text);
   } else if (c.resource == PANEL_TIMEOUT) {

@@ -99,7 +99,7 @@ TEST_F(WindowEndToEnd, NorDumpFromTheMainPanelEndsWithTheSuccessPanelAndTheRight
   press(dumper, MAIN_DUMP_NOR);
 
   ASSERT_TRUE(shown(v_PanelSuccessful));
-  EXPECT_EQ(ui->resourceOf(v_PanelSuccessful), PANEL_DUMP_SUCCESSFUL);
+  EXPECT_EQ(PanelResource(v_PanelSuccessful), PANEL_DUMP_SUCCESSFUL);
   EXPECT_FALSE(ui->isPanelLoaded(v_PanelTurnOn));
   // Sectors 125 and 126 are large, 127 and 128 the first small ones.
   EXPECT_EQ(ReadFileBytes("dump.txt"), Slice(image, 125 * kLargeSector, 2 * kLargeSector +

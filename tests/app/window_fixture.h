@@ -29,10 +29,10 @@
 #include "app/control_ids.h"
 #include "app/stopping.h"
 #include "base/context.h"
-#include "platform/panels.h"
-#include "platform/qt/engine.h"
-#include "platform/qt/qt_ui.h"
-#include "platform/ui.h"
+#include "app/panels.h"
+#include "app/qt/engine.h"
+#include "app/qt/qt_ui.h"
+#include "app/ui.h"
 
 // With nothing running, the main panel's only dimmed control is Stop.
 inline const std::vector<int> kIdleDimmed = {MAIN_STOP};

@@ -8,10 +8,8 @@
 #include "cmd/data_block.h"
 #include "cmd/transfer_buffer.h"
 #include "desc/tfs_description.h"
-#include "platform/fake/recording_ui.h"
-#include "report/panel_progress.h"
 #include "support/listening.h"
-#include "platform/panels.h"
+#include "support/pump_counter.h"
 #include "support/full_disk.h"
 #include "support/work_dir.h"
 
@@ -56,10 +54,20 @@ class NandFilesTest : public ::testing::Test {
                     static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)}});
   }
 
+  // (position, count) of each described file that reached the PC, in order:
+  // what moves the window's bar.
+  std::vector<std::pair<int, int>> ReceivedPositions() const {
+    std::vector<std::pair<int, int>> received;
+    for (const NandFile& file : events.all<NandFile>()) {
+      if (file.listed && file.ended && file.ok) received.emplace_back(file.position, file.count);
+    }
+    return received;
+  }
+
   ScopedWorkDir dir;
   ScriptedPort port;
-  RecordingUi ui;
-  Listening<PanelProgress> panelProgress;
+  PumpCounter pumps;
+  Listening<EventLog> events;
   DownloadContext context;
   TFSDescription saved{};
   std::vector<TFSFileEntry> entries;
@@ -75,7 +83,7 @@ TEST_F(NandFilesTest, FirstFileOfTheTableIsAppendedWhole) {
   EXPECT_TRUE(port.mismatches().empty());
   EXPECT_EQ(port.written(), Bytes({0xED, 0x03}));
   EXPECT_EQ(ReadFileBytes("User_Melody01.txt"), data);
-  EXPECT_EQ(ui.pumpCount(), 1);
+  EXPECT_EQ(pumps.count(), 1);
 }
 
 TEST_F(NandFilesTest, MenuFilesKeepTheirFirst20736Bytes) {
@@ -218,7 +226,7 @@ TEST_F(NandFilesTest, PathIsSentOneCharacterAtATimeAndNamesThePcFile) {
     if (e.type == SerialEvent::Write) sizes.push_back(e.bytes.size());
   }
   EXPECT_EQ(sizes, std::vector<size_t>(2 + path.size(), 1));
-  EXPECT_EQ(ui.pumpCount(), 1);
+  EXPECT_EQ(pumps.count(), 1);
 }
 
 TEST_F(NandFilesTest, PathWithoutSlashNamesThePcFileWhole) {
@@ -270,10 +278,9 @@ TEST_F(NandFilesTest, DescribedFilesFollowOneAnotherWithProgress) {
   EXPECT_TRUE(port.mismatches().empty());
   EXPECT_EQ(port.written(), Concat({{0x1E, 0x00, 0x00, 0x00, 0x02}, Request(0), Request(1)}));
   EXPECT_EQ(ReadFileBytes("TFS_Files.txt"), Concat({a, b}));
-  EXPECT_EQ(ui.intsWritten(dumper, MAIN_PROGRESS_1), (std::vector<int>{50, 100}));
-  EXPECT_EQ(ui.intsWritten(dumper, MAIN_PROGRESS_2), (std::vector<int>{50, 100}));
-  // After each data block and after each progress update.
-  EXPECT_EQ(ui.pumpCount(), 4);
+  EXPECT_EQ(ReceivedPositions(), (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}}));
+  // After each data block.
+  EXPECT_EQ(pumps.count(), 2);
 }
 
 TEST_F(NandFilesTest, NameFieldTravelsWholeWithItsFiller) {
@@ -305,7 +312,7 @@ TEST_F(NandFilesTest, RefusalOfTheSecondOfThreeKeepsTheFirst) {
   port.handset({1, 2, 3, 4, 0x0E});
   EXPECT_EQ(dwl11_11NandDumpAllFile(context), 33);
   EXPECT_EQ(ReadFileBytes("TFS_Files.txt"), a);
-  EXPECT_EQ(ui.intsWritten(dumper, MAIN_PROGRESS_1), (std::vector<int>{33}));
+  EXPECT_EQ(ReceivedPositions(), (std::vector<std::pair<int, int>>{{0, 3}}));
   EXPECT_EQ(port.written(), Concat({{0x1E, 0x00, 0x00, 0x00, 0x03}, Request(0), Request(1)}));
 }
 
@@ -351,7 +358,7 @@ TEST_F(NandFilesTest, UnwritableAllFilesOutputIsAFailure) {
   ASSERT_TRUE(std::filesystem::create_directory("TFS_Files.txt"));
   port.handset({0xC0, 0x00, 1, 2, 3, 4, 0x21}).handset(WithChecksum({1, 2, 3}));
   EXPECT_EQ(dwl11_11NandDumpAllFile(context), CMD_PC_WRITE_FAILED);
-  EXPECT_TRUE(ui.intsWritten(dumper, MAIN_PROGRESS_1).empty());
+  EXPECT_TRUE(ReceivedPositions().empty());
 }
 
 // Only the sizes in the description tell where one file ends in

@@ -14,11 +14,11 @@
 #include "base/context.h"
 #include "ops/run_operation.h"
 #include "ops/settings_check.h"
-#include "platform/fake/recording_ui.h"
 #include "platform/stop.h"
 #include "support/full_disk.h"
 #include "support/test_bytes.h"
 #include "support/handset_sim.h"
+#include "support/listening.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -66,13 +66,13 @@ class EndToEnd : public ::testing::Test {
   }
   std::vector<std::string> PopupTexts() const {
     std::vector<std::string> texts;
-    for (const auto& popup : ui.popups()) texts.push_back(popup.second);
+    for (const PopupRaised& popup : heard.all<PopupRaised>()) texts.push_back(popup.text);
     return texts;
   }
 
   DownloadContext saved_ = sg_DownloadContext;
   ScopedWorkDir dir;
-  RecordingUi ui;
+  Listening<EventLog> heard;
   std::unique_ptr<HandsetSim> sim;
   std::optional<ScopedComPath> com;
 };
@@ -104,7 +104,7 @@ TEST_F(EndToEnd, CorruptedChecksumOnTheThirdBlockKeepsTwoBlocks) {
 TEST_F(EndToEnd, ErasedSectorsDumpAsFF) {
   StartHandset();
   ASSERT_EQ(EraseSectors(127, 128), kOk);
-  EXPECT_TRUE(ui.popups().empty());
+  EXPECT_TRUE(heard.all<PopupRaised>().empty());
   ASSERT_EQ(DumpSectors(126, 129), kOk);
   const Bytes expected = Concat(Concat(Slice(0x7E0000, 0x10000), Bytes(2 * kBlock, 0xFF)),
                                 Slice(0x7F4000, kBlock));
@@ -178,7 +178,7 @@ TEST_F(EndToEnd, RefusedNandFileIsReportedWithItsCode) {
 TEST_F(EndToEnd, FormatSucceeds) {
   StartHandset();
   EXPECT_EQ(RunOperation(OperationKind::NandFormat), kOk);
-  EXPECT_TRUE(ui.popups().empty());
+  EXPECT_TRUE(heard.all<PopupRaised>().empty());
 }
 
 TEST_F(EndToEnd, RefusedFormatIsReportedInsteadOfSuccess) {

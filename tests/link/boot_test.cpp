@@ -4,10 +4,10 @@
 
 #include "link/bootstrap_download.h"
 #include "base/context.h"
-#include "platform/fake/recording_ui.h"
 #include "platform/fake/scripted_serial.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
+#include "support/listening.h"
+#include "support/pump_counter.h"
 #include "support/work_dir.h"
 
 namespace {
@@ -38,23 +38,20 @@ class BootTest : public ::testing::Test {
   void SetUp() override {
     WriteFileBytes("dwl87.spm", kImage);
     context.v_ComPort = kPort;
-    v_PanelTurnOn = LoadPanel(0, "dumper.uir", PANEL_TURN_ON);
   }
   // A handset that wakes, takes the bootstrap and starts it, up to the 0x00.
   void ScriptUpToFlashId(const Bytes& transfer = kType2Transfer) {
     port.handset({0xBE}).expect(Concat({{0x44}, transfer})).handset(kStarted).expect({0x00});
   }
   DownloadResult Boot() { return dwl1_0boot(context); }
-  bool PanelDiscarded() const {
-    for (const RecordingUi::Call& c : ui.calls()) {
-      if (c.op == "DiscardPanel" && c.panel == v_PanelTurnOn) return true;
-    }
-    return false;
-  }
+  // The boot told its listener that the bootstrap runs (the window's
+  // switch-on prompt closes then).
+  bool PromptClosed() const { return heard.all<BootstrapRunning>().size() == 1; }
 
   ScopedWorkDir dir;
   ScriptedPort port;
-  RecordingUi ui;
+  PumpCounter pumps;
+  Listening<EventLog> heard;
   DownloadContext context;
 };
 
@@ -68,7 +65,7 @@ TEST_F(BootTest, WakesTheHandsetSendsTheBootstrapAndReadsTheFlashIdentity) {
   EXPECT_EQ(context.v_BootAck, 0xBE);
   EXPECT_EQ(context.v_FlashManufacturerId, 0x20);
   EXPECT_EQ(context.v_FlashDeviceId, 0x22);
-  EXPECT_TRUE(PanelDiscarded());
+  EXPECT_TRUE(PromptClosed());
   EXPECT_TRUE(port.isOpen());
 }
 
@@ -120,7 +117,7 @@ TEST_F(BootTest, NoiseBeforeTheWakeUpByteIsSkipped) {
   EXPECT_EQ(Boot(), (DownloadResult{RESULT_OK, 0}));
   EXPECT_EQ(port.written(), Concat({{0x44}, kType2Transfer, {0x00}}));
   // Noise never makes a read wait, so the window is pumped for each skipped byte.
-  EXPECT_GE(ui.pumpCount(), 5);
+  EXPECT_GE(pumps.count(), 5);
 }
 
 TEST_F(BootTest, SilentHandsetTimesOutAfter25SecondsHavingAnswered0x44) {
@@ -131,7 +128,7 @@ TEST_F(BootTest, SilentHandsetTimesOutAfter25SecondsHavingAnswered0x44) {
   EXPECT_FALSE(port.dtr());
   EXPECT_EQ(context.v_BootAck, 0x9D);
   // The result display removes the switch-on prompt for this code.
-  EXPECT_FALSE(PanelDiscarded());
+  EXPECT_FALSE(PromptClosed());
 }
 
 TEST_F(BootTest, MissingBootstrapFileEndsAfterOpeningThePortBeforeSendingAnything) {
@@ -190,7 +187,7 @@ TEST_P(BootStartReport, IsJudged) {
   EXPECT_EQ(port.nowMs(), c.timeouts * kBootTimeoutMs);
   // Nothing more is sent after a failed start.
   EXPECT_EQ(port.written(), Concat({{0x44}, kType2Transfer}));
-  EXPECT_FALSE(PanelDiscarded());
+  EXPECT_FALSE(PromptClosed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,7 +246,7 @@ TEST_P(BootFlashId, IsReadAndChecked) {
   }
   // The spare byte is still there to read unless the identification took it.
   EXPECT_EQ(ComRdByte(kPort) == kComTimeout, c.spareConsumed);
-  EXPECT_TRUE(PanelDiscarded());
+  EXPECT_TRUE(PromptClosed());
 }
 
 INSTANTIATE_TEST_SUITE_P(

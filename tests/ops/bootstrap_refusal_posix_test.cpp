@@ -10,7 +10,6 @@
 
 #include "base/context.h"
 #include "ops/run_operation.h"
-#include "platform/fake/recording_ui.h"
 #include "platform/fake/scripted_serial.h"
 #include "support/listening.h"
 #include "support/work_dir.h"
@@ -23,7 +22,6 @@ class BootstrapRefusalTest : public ::testing::Test {
   DownloadContext saved = sg_DownloadContext;
   ScopedWorkDir dir;
   ScriptedPort port;
-  RecordingUi ui;
 };
 
 // A bootstrap file that is no file, or an empty one, is refused before the

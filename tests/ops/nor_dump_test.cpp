@@ -5,7 +5,6 @@
 #include "base/flash_map.h"
 #include "ops/resume_record.h"
 #include "ops/sequences.h"
-#include "platform/panels.h"
 #include "support/full_disk.h"
 #include "tests/ops/sequence_fixture.h"
 
@@ -40,14 +39,14 @@ TEST_P(NorDumpRangeTest, ReadsTheRangeBlockByBlockIntoTheFile) {
   EXPECT_EQ(Dump(c.start, c.end), (DownloadResult{RESULT_OK, 0}));
 
   ASSERT_EQ(handset.readAddresses.size(), c.blocks);
-  std::vector<int> offsets;
+  std::vector<uint32_t> offsets;
   for (uint32_t i = 0; i < c.blocks; ++i) {
     EXPECT_EQ(handset.readAddresses[i], c.firstAddress + i * kBlock) << "block " << i;
-    offsets.push_back(static_cast<int>(c.firstAddress - kFlashBase + i * kBlock));
+    offsets.push_back(c.firstAddress - kFlashBase + i * kBlock);
   }
   EXPECT_EQ(ReadFileBytes("dump.txt"), Flash(c.firstAddress - kFlashBase, c.blocks * kBlock));
-  EXPECT_EQ(ui.intsWritten(dumper, MAIN_FLASH_OFFSET), offsets);
-  EXPECT_EQ(ui.intsWritten(dumper, MAIN_PROGRESS_2).back(), 100);
+  EXPECT_EQ(BlockOffsets(), offsets);
+  EXPECT_EQ(heard.all<BlockRead>().back().done, heard.all<BlockRead>().back().total);
   EXPECT_EQ(handset.count(kSwitchOff), 1);
   EXPECT_EQ(handset.commands.back(), kSwitchOff);
 }
@@ -61,12 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{262, 262, 1, 0x02FF0000},
                       RangeCase{269, 269, 1, 0x02FFE000}));  // the very last block
 
-TEST_F(NorDumpTest, ProgressIsTruncatedPercentAfterEachBlock) {
+TEST_F(NorDumpTest, EachBlockTellsTheBytesDoneOfTheWholeRange) {
   EXPECT_EQ(Dump(0, 0), (DownloadResult{RESULT_OK, 0}));
-  const std::vector<int> percents = {12, 25, 37, 50, 62, 75, 87, 100};
-  EXPECT_EQ(ui.intsWritten(dumper, MAIN_PROGRESS_1), percents);
-  EXPECT_EQ(ui.intsWritten(dumper, MAIN_PROGRESS_2), percents);
-  EXPECT_EQ(SoftPourcent, 100);
+  std::vector<uint64_t> done;
+  for (const BlockRead& block : heard.all<BlockRead>()) {
+    EXPECT_EQ(block.total, 8u * kBlock);
+    EXPECT_EQ(block.bytes, kBlock);
+    done.push_back(block.done);
+  }
+  EXPECT_EQ(done, (std::vector<uint64_t>{kBlock, 2 * kBlock, 3 * kBlock, 4 * kBlock, 5 * kBlock,
+                                         6 * kBlock, 7 * kBlock, 8 * kBlock}));
 }
 
 TEST_F(NorDumpTest, DumpingTwiceAppendsTheSecondDumpAfterTheFirst) {

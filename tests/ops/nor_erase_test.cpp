@@ -5,8 +5,6 @@
 
 #include "base/flash_map.h"
 #include "ops/sequences.h"
-#include "platform/panels.h"
-#include "support/listening.h"
 #include "tests/ops/sequence_fixture.h"
 
 namespace {
@@ -57,15 +55,19 @@ TEST_P(NorEraseRangeTest, ErasesEachSectorOfTheRangeOnce) {
   }
   EXPECT_EQ(small, c.smallSectors);
 
-  std::vector<int> numbers;
-  std::vector<int> offsets;
+  std::vector<int32_t> numbers;
+  std::vector<uint32_t> offsets;
   for (size_t i = 0; i < erased.size(); ++i) {
-    numbers.push_back(c.start + static_cast<int>(i));
-    offsets.push_back(static_cast<int>(erased[i].address - kFlashBase));
+    numbers.push_back(c.start + static_cast<int32_t>(i));
+    offsets.push_back(erased[i].address - kFlashBase);
   }
-  EXPECT_EQ(ui.intsWritten(v_PanelErase, ERASE_CURRENT_SECTOR), numbers);
-  EXPECT_EQ(ui.intsWritten(v_PanelErase, ERASE_FLASH_OFFSET), offsets);
-  EXPECT_TRUE(ui.popups().empty());
+  EXPECT_EQ(EndedSectors(), numbers);
+  std::vector<uint32_t> endedOffsets;
+  for (const SectorErase& s : heard.all<SectorErase>()) {
+    if (s.state != SectorState::Erasing) endedOffsets.push_back(s.offset);
+  }
+  EXPECT_EQ(endedOffsets, offsets);
+  EXPECT_TRUE(PopupTexts().empty());
   EXPECT_EQ(handset.commands.back(), kSwitchOff);
 }
 
@@ -102,7 +104,7 @@ TEST_P(NorErasePopupTest, ShowsTheRunsTextsAndGoesOnToTheNextSector) {
   // Every sector of the range was still asked for, and the handset switched off.
   EXPECT_EQ(handset.count(kErase), c.end - c.start + 1);
   EXPECT_EQ(handset.commands.back(), kSwitchOff);
-  EXPECT_EQ(ui.intsWritten(v_PanelErase, ERASE_CURRENT_SECTOR).back(), c.end);
+  EXPECT_EQ(EndedSectors().back(), c.end);
 }
 
 Replies Status(uint8_t status) {
@@ -209,7 +211,7 @@ TEST_F(NorEraseTest, StopEndsTheEraseBetweenSectorsWithNothingMoreSent) {
   for (const bool replies : {true, false}) {
     SCOPED_TRACE(replies ? "the replies came" : "the handset was still erasing");
     ClearStopRequest();
-    Listening<EventLog> events;
+    heard.events.clear();
     handset.commands.clear();
     handset.eraseReplies.clear();
     // The stop arrives while the second sector is being erased (the model
@@ -227,9 +229,9 @@ TEST_F(NorEraseTest, StopEndsTheEraseBetweenSectorsWithNothingMoreSent) {
     EXPECT_EQ(EraseRange(0, 5), (DownloadResult{RESULT_STOPPED, 0}));
     EXPECT_EQ(handset.count(kErase), 2);
     EXPECT_EQ(handset.commands.back(), kErase);
-    EXPECT_TRUE(ui.popups().empty());
+    EXPECT_TRUE(PopupTexts().empty());
     std::vector<std::pair<int32_t, SectorState>> seen;
-    for (const SectorErase& sector : events.all<SectorErase>()) seen.emplace_back(sector.sector, sector.state);
+    for (const SectorErase& sector : heard.all<SectorErase>()) seen.emplace_back(sector.sector, sector.state);
     EXPECT_EQ(seen, (std::vector<std::pair<int32_t, SectorState>>{
                         {0, SectorState::Erasing}, {0, SectorState::Erased}, {1, SectorState::Erasing}}));
   }
@@ -259,8 +261,7 @@ INSTANTIATE_TEST_SUITE_P(OutsideTheMapOrReversed, NorEraseBadRangeTest,
 TEST(NorEraseLineLostTest, EndsAfterTheSectorTheLineWasLostOn) {
   ScopedWorkDir dir;
   ScriptedPort port;
-  RecordingUi ui;
-  Listening<PanelProgress> panelProgress;
+  Listening<EventLog> heard;
   DownloadContext context;
   ASSERT_EQ(dwl12_0UartInit(context.v_ComPort, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
   port.expect({0xE0}).handset({0xC0}).expect({0x80, 0xFF, 0xFD, 0x02, 0x7C}).handset({0xC3, 0x00});
@@ -271,7 +272,11 @@ TEST(NorEraseLineLostTest, EndsAfterTheSectorTheLineWasLostOn) {
   context.v_EraseEndSector = 100;
 
   EXPECT_EQ(flash_erase(context), (DownloadResult{RESULT_COMMAND_ERROR, 11}));
-  EXPECT_EQ(ui.popups().size(), 3u);
-  EXPECT_EQ(ui.intsWritten(v_PanelErase, ERASE_CURRENT_SECTOR), (std::vector<int>{0, 1}));
+  EXPECT_EQ(heard.all<PopupRaised>().size(), 3u);
+  std::vector<int32_t> ended;
+  for (const SectorErase& s : heard.all<SectorErase>()) {
+    if (s.state != SectorState::Erasing) ended.push_back(s.sector);
+  }
+  EXPECT_EQ(ended, (std::vector<int32_t>{0, 1}));
   EXPECT_TRUE(port.mismatches().empty());
 }

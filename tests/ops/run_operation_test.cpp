@@ -11,7 +11,6 @@
 #include "base/flash_map.h"
 #include "ops/resume_record.h"
 #include "ops/run_operation.h"
-#include "platform/fake/recording_ui.h"
 #include "platform/output_lock.h"
 #include "platform/fake/scripted_serial.h"
 #include "support/work_dir.h"
@@ -24,7 +23,6 @@ class RunOperationTest : public ::testing::Test {
   DownloadContext saved = sg_DownloadContext;
   ScopedWorkDir dir;
   ScriptedPort port;
-  RecordingUi ui;
 };
 
 TEST_F(RunOperationTest, MarksDumpsAsKind0AndErasesAsKind1) {

@@ -1,6 +1,6 @@
 // What every sequence test needs: a fresh working folder, the bootstrap model
-// behind the scripted port (opened as the boot leaves it), the recording face
-// and a context with the defaults.
+// behind the scripted port (opened as the boot leaves it), the events it
+// announces and a context with the defaults.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,11 +12,9 @@
 #include "link/uart.h"
 #include "base/context.h"
 #include "ops/dump_options.h"
-#include "platform/fake/recording_ui.h"
 #include "platform/fake/scripted_serial.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
-#include "report/panel_progress.h"
 #include "support/listening.h"
 #include "support/work_dir.h"
 #include "tests/ops/bootstrap_model.h"
@@ -37,17 +35,30 @@ class SequenceTest : public ::testing::Test {
   }
   std::vector<std::string> PopupTexts() const {
     std::vector<std::string> texts;
-    for (const auto& [title, text] : ui.popups()) {
-      EXPECT_EQ(title, "ERROR");
-      texts.push_back(text);
+    for (const PopupRaised& popup : heard.all<PopupRaised>()) {
+      EXPECT_EQ(popup.title, "ERROR");
+      texts.push_back(popup.text);
     }
     return texts;
+  }
+  // Flash offsets of the blocks that reached the file, in order.
+  std::vector<uint32_t> BlockOffsets() const {
+    std::vector<uint32_t> offsets;
+    for (const BlockRead& block : heard.all<BlockRead>()) offsets.push_back(block.offset);
+    return offsets;
+  }
+  // Sectors whose erase ended (well or not), in order.
+  std::vector<int32_t> EndedSectors() const {
+    std::vector<int32_t> sectors;
+    for (const SectorErase& s : heard.all<SectorErase>()) {
+      if (s.state != SectorState::Erasing) sectors.push_back(s.sector);
+    }
+    return sectors;
   }
 
   ScopedWorkDir dir;
   ScriptedPort port;
   BootstrapModel handset{port};
-  RecordingUi ui;
-  Listening<PanelProgress> panelProgress;
+  Listening<EventLog> heard;
   DownloadContext context;
 };

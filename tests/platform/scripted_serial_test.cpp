@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/fake/recording_ui.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
+#include "support/pump_counter.h"
 
 namespace {
 
@@ -129,12 +129,12 @@ TEST(ScriptedPort, AStopFromTheEventPumpEndsAWaitAtOnce) {
   ScriptedPort port;
   port.silence().handset({0x02});
   Open(25);
-  RecordingUi face;
+  PumpCounter face;
   face.onPump([](int pumps) {
     if (pumps == 3) RequestStop();
   });
   EXPECT_EQ(ComRdByte(kPort), kComStopped);
-  EXPECT_EQ(face.pumpCount(), 3);
+  EXPECT_EQ(face.count(), 3);
   EXPECT_EQ(port.nowMs(), 3 * 20);
   ClearStopRequest();
   EXPECT_EQ(ComRdByte(kPort), kComTimeout);
@@ -148,7 +148,7 @@ TEST(ScriptedPort, AStopDuringAPauseKeepsTheBytesAfterIt) {
   ScriptedPort port;
   port.pause(1000).handset({0x07});
   Open(25);
-  RecordingUi face;
+  PumpCounter face;
   face.onPump([](int pumps) {
     if (pumps == 10) RequestStop();
   });

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/fake/recording_ui.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
+#include "support/pump_counter.h"
 
 namespace {
 
@@ -71,22 +71,22 @@ TEST_F(SilentComPort, TakesEveryRateOfTheSpeedTable) {
 TEST_F(SilentComPort, ASilentLineTimesOutAfterTheTimeOutWithoutBusyWaiting) {
   ASSERT_EQ(open(38400, kParityNone), 0);
   SetComTime(port_, 1);
-  RecordingUi ui;
+  PumpCounter pump;
   const long cpuBefore = CpuMs();
   const auto start = SteadyClock::now();
   EXPECT_EQ(ComRdByte(port_), kComTimeout);
   const long elapsed = ElapsedMs(start);
   EXPECT_GE(elapsed, 950);
   EXPECT_LT(elapsed, 5000);
-  EXPECT_GT(ui.pumpCount(), 1);
+  EXPECT_GT(pump.count(), 1);
   EXPECT_LT(CpuMs() - cpuBefore, elapsed / 2);
 }
 
 TEST_F(SilentComPort, AStopFromTheEventPumpEndsTheWaitAtOnce) {
   ASSERT_EQ(open(38400, kParityNone), 0);
   SetComTime(port_, 25);
-  RecordingUi ui;
-  ui.onPump([](int pumps) {
+  PumpCounter pump;
+  pump.onPump([](int pumps) {
     if (pumps == 3) RequestStop(2);
   });
   const auto start = SteadyClock::now();

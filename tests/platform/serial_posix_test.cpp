@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "link/uart.h"
-#include "platform/fake/recording_ui.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
 #include "support/work_dir.h"
+#include "support/pump_counter.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ TEST_F(PtyPort, EveryByteValueTravelsBothWays) {
 }
 
 TEST_F(PtyPort, ASilentLineTimesOutAfterTheTimeOutWhileTheWindowKeepsRunning) {
-  RecordingUi ui;
+  PumpCounter pump;
   ASSERT_EQ(dwl12_0UartInit(kPort, kBootBaud, kParityEven, 1), 1);
   const auto start = SteadyClock::now();
   EXPECT_EQ(ComRdByte(kPort), kComTimeout);
@@ -189,40 +189,17 @@ TEST_F(PtyPort, ASilentLineTimesOutAfterTheTimeOutWhileTheWindowKeepsRunning) {
   EXPECT_GE(elapsed, 990);
   EXPECT_LT(elapsed, 5000);
   // The wait went by in slices with the event pump between them.
-  EXPECT_GT(ui.pumpCount(), 1);
+  EXPECT_GT(pump.count(), 1);
 }
-
-// A face whose event pump pulls the cable: the other side vanishes while a
-// read is waiting.
-class UnplugOnPump final : public UiFace {
- public:
-  explicit UnplugOnPump(int& fd) : fd_(fd) { InstallUiFace(this); }
-  ~UnplugOnPump() override { InstallUiFace(nullptr); }
-  void ProcessSystemEvents() override {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int LoadPanel(int, const char*, int) override { return -1; }
-  int DisplayPanel(int) override { return 0; }
-  int DiscardPanel(int) override { return 0; }
-  int LoadMenuBar(int, const char*, int) override { return -1; }
-  int DiscardMenuBar(int) override { return 0; }
-  int SetCtrlValInt(int, int, int) override { return 0; }
-  int SetCtrlValText(int, int, const char*) override { return 0; }
-  int GetCtrlValInt(int, int, int*) override { return -1; }
-  int GetCtrlValText(int, int, char*, int) override { return -1; }
-  int SetCtrlAttribute(int, int, int, int) override { return 0; }
-  int MessagePopup(const char*, const char*) override { return 0; }
-  int RunUserInterface() override { return 0; }
-  int QuitUserInterface(int) override { return 0; }
-
- private:
-  int& fd_;
-};
 
 TEST_F(PtyPort, ClosingTheOtherSideEndsAWaitingReadAtOnce) {
   ASSERT_EQ(dwl12_0UartInit(kPort, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
-  UnplugOnPump face(master_);
+  // The event pump pulls the cable: the other side vanishes while the read waits.
+  PumpCounter pump;
+  pump.onPump([this](int) {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  });
   const auto start = SteadyClock::now();
   EXPECT_EQ(ComRdByte(kPort), kComTimeout);
   EXPECT_EQ(master_, -1);  // the read was waiting when the line went
@@ -235,14 +212,14 @@ TEST_F(PtyPort, ClosingTheOtherSideEndsAWaitingReadAtOnce) {
 
 TEST_F(PtyPort, AStopFromTheEventPumpEndsAWaitingReadAtOnce) {
   ASSERT_EQ(dwl12_0UartInit(kPort, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
-  RecordingUi ui;
-  ui.onPump([](int pumps) {
+  PumpCounter pump;
+  pump.onPump([](int pumps) {
     if (pumps == 3) RequestStop(2);
   });
   const auto start = SteadyClock::now();
   EXPECT_EQ(ComRdByte(kPort), kComStopped);
   EXPECT_LT(ElapsedMs(start), 2000);  // the time-out is 25 s
-  EXPECT_EQ(ui.pumpCount(), 3);
+  EXPECT_EQ(pump.count(), 3);
   ClearStopRequest();
   // The line is as good as before.
   handsetSends({0x5A});

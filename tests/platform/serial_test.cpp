@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/fake/recording_ui.h"
 #include "platform/fake/scripted_serial.h"
 #include "platform/serial_driver.h"
 #include "platform/stop.h"
+#include "support/pump_counter.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ TEST_F(CountedPort, EveryReadAndWriteIsBoundedByThePortTimeOutInShortSlices) {
 
 // The operator stops after `afterPumps` turns of the event pump, as Ctrl-C or
 // the window's Stop does in the middle of a wait.
-void StopAfterPumps(RecordingUi& face, int afterPumps) {
+void StopAfterPumps(PumpCounter& face, int afterPumps) {
   face.onPump([afterPumps](int pumps) {
     if (pumps == afterPumps) RequestStop(2);
   });
@@ -155,18 +155,18 @@ TEST_F(CountedPort, AStopRequestedDuringAWaitEndsItAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClearStopRequest();
-    RecordingUi face;
+    PumpCounter face;
     StopAfterPumps(face, 5);
     log_.readResults = c.readResults;
     const int64_t start = log_.nowMs;
     EXPECT_EQ(c.call(), c.want);
-    EXPECT_EQ(face.pumpCount(), 5);
+    EXPECT_EQ(face.count(), 5);
     EXPECT_LE(log_.nowMs - start, 5 * 20);
     EXPECT_EQ(StopSignal(), 2);
     EXPECT_FALSE(ComPortFailed(kPort));  // a stop is no fault of the device
   }
   ClearStopRequest();
-  RecordingUi face;
+  PumpCounter face;
   StopAfterPumps(face, 5);
   log_.acceptWrites = false;
   const int64_t start = log_.nowMs;

@@ -10,8 +10,6 @@
 
 #include "base/context.h"
 #include "ops/run_operation.h"
-#include "platform/fake/recording_ui.h"
-#include "report/panel_progress.h"
 #include "support/listening.h"
 #include "base/events.h"
 #include "support/work_dir.h"
@@ -53,8 +51,7 @@ class WholeHandset : public ::testing::Test {
   DownloadContext saved = sg_DownloadContext;
   ScopedWorkDir dir;
   ScriptedPort port;
-  RecordingUi ui;
-  Listening<PanelProgress> panelProgress;
+  Listening<EventLog> heard;
   const Bytes bootstrap = simtest::SampleImage(20000);
 };
 
@@ -88,7 +85,8 @@ TEST_F(WholeHandset, AShortDumpTellsItsListenerEachStepInOrder) {
   const auto index = [](auto event) { return OperationEvent(event).index(); };
   const size_t sent = index(BootstrapSent{});
   EXPECT_EQ(kinds, (std::vector<size_t>{index(WaitingForHandset{}), index(HandsetAnswered{}), sent,
-                                        sent, sent, index(HandsetIdentified{}), index(LinkUp{}),
+                                        sent, sent, index(BootstrapRunning{}),
+                                        index(HandsetIdentified{}), index(LinkUp{}),
                                         index(BlockRead{}), index(BlockRead{}),
                                         index(OperationFinished{})}));
   EXPECT_EQ(log.all<WaitingForHandset>()[0].timeoutSeconds, 25);
@@ -146,7 +144,7 @@ TEST_F(WholeHandset, ErasedSectorsDumpAsErasedInTheNextSession) {
   sg_DownloadContext.v_EraseStartSector = 127;
   sg_DownloadContext.v_EraseEndSector = 128;
   EXPECT_EQ(run(model, OperationKind::NorErase), (DownloadResult{RESULT_OK, 0}));
-  EXPECT_TRUE(ui.popups().empty());
+  EXPECT_TRUE(heard.all<PopupRaised>().empty());
 
   dumpSectors(127, 129);
   EXPECT_EQ(run(model, OperationKind::NorDump), (DownloadResult{RESULT_OK, 0}));
@@ -207,7 +205,7 @@ TEST_F(WholeHandset, NandFileByPathAndFormat) {
   EXPECT_EQ(ReadFileBytes("sms.dat"), sms);
 
   run(model, OperationKind::NandFormat);
-  EXPECT_TRUE(ui.popups().empty());
+  EXPECT_TRUE(heard.all<PopupRaised>().empty());
   EXPECT_EQ(run(model, OperationKind::NandPathFile), (DownloadResult{RESULT_COMMAND_ERROR, 33}));
 }
 
