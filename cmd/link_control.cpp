@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/serial.h"
+#include "platform/stop.h"
 
 const uint8_t a_SpeedParameters[kSpeedRows][3] = {
     {0x00, 0xFF, 0xEB}, {0x00, 0xFF, 0xF9}, {0x80, 0xFF, 0xFD}, {0x00, 0xFF, 0xFC},
@@ -39,13 +40,14 @@ constexpr int kPmuAttempts = 3;
 constexpr int32_t kLastStandardSpeedIndex = 2;
 
 // Waits until every queued byte has left at the old rate. Gives up at once
-// when the driver reports an error, and after `timeoutMs` when the queue
-// never empties; the speed confirmation then tells whether the link holds.
+// when the driver reports an error or a stop is requested, and after
+// `timeoutMs` when the queue never empties; the speed confirmation then
+// tells whether the link holds.
 void drainOutput(int32_t port, int64_t timeoutMs) {
   const int64_t deadline = ClockNowMs() + timeoutMs;
   for (;;) {
     const int queued = GetOutQLen(port);
-    if (queued <= 0 || ClockNowMs() >= deadline) return;
+    if (queued <= 0 || StopRequested() || ClockNowMs() >= deadline) return;
     ProcessSystemEvents();
   }
 }

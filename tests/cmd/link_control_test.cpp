@@ -6,6 +6,8 @@
 
 #include "cmd/data_block.h"
 #include "link/uart.h"
+#include "platform/stop.h"
+#include "support/pump_counter.h"
 
 namespace {
 
@@ -157,6 +159,18 @@ TEST_F(LinkControlTest, DrainWaitGivesUpAfterTheTimeOutWhenTheQueueNeverEmpties)
   ASSERT_NE(configure, nullptr);
   EXPECT_EQ(configure->atMs, kCommandTimeoutMs);
   EXPECT_EQ(configure->settings.baud, 230400);
+}
+
+TEST_F(LinkControlTest, DrainWaitEndsAtOnceOnAStop) {
+  port.setOutputQueueLength(5);
+  AnswerWrites(port, {{0xC0}, {0xC3, 0x00}, {0xCA}});
+  PumpCounter pump;
+  pump.onPump([](int) { RequestStop(); });
+  dwl11_50ChangeSpeed(10, kCmdPort, 2);
+  ClearStopRequest();
+  const SerialEvent* configure = LastConfigure();
+  ASSERT_NE(configure, nullptr);
+  EXPECT_LT(configure->atMs, 100);
 }
 
 TEST_F(LinkControlTest, DrainWaitGivesUpAtOnceOnADriverError) {
