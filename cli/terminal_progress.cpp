@@ -15,10 +15,18 @@ int Percent(uint64_t done, uint64_t total) {
 
 }  // namespace
 
+namespace {
+
+std::string RetryCause(int32_t code) {
+  if (code == CMD_CHECKSUM) return "checksum error";
+  if (code == CMD_BAD_READ_ACK || code == CMD_BAD_READ_PARAMS) return "wrong acknowledge";
+  return "command error " + std::to_string(code);
+}
+
+}  // namespace
+
 std::string RetryLine(const RetryAttempt& retry) {
-  const std::string why = retry.code == CMD_CHECKSUM
-                              ? "checksum error"
-                              : "command error " + std::to_string(retry.code);
+  const std::string why = RetryCause(retry.code);
   char tries[40];
   std::snprintf(tries, sizeof tries, " (try %d of %d)", static_cast<int>(retry.attempt),
                 static_cast<int>(retry.tries));

@@ -61,6 +61,8 @@ TEST(RetryLine, NamesTheBlockOrFileAndTheTry) {
   block.attempt = 3;
   block.tries = 11;
   EXPECT_EQ(RetryLine(block), "block at 0x02018000: checksum error, reading it again (try 3 of 11)");
+  block.code = 17;
+  EXPECT_EQ(RetryLine(block), "block at 0x02018000: wrong acknowledge, reading it again (try 3 of 11)");
   RetryAttempt file;
   file.unit = RetryAttempt::Unit::NandFile;
   file.name = "/user/sms.dat";
