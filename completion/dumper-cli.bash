@@ -35,7 +35,7 @@ _dumper_cli() {
 
   local options=""
   case "$command" in
-    dump-nor) options="--start --end --output --resume" ;;
+    dump-nor) options="--start --end --output --resume --restart" ;;
     dump-nand-file) options="--index --name" ;;
     erase-nor) options="--start --end --all -y --yes" ;;
     format-nand) options="-y --yes" ;;
