@@ -133,23 +133,6 @@ Json SummaryJson(const RunSummary& s) {
   return keys;
 }
 
-namespace {
-
-// The results by which a run is refused before the boot, once it looked at its outputs.
-bool RefusedBeforeTheBoot(const DownloadResult& result) {
-  switch (result.kind) {
-    case RESULT_OUTPUT_REFUSED:
-    case RESULT_DUMP_PENDING:
-    case RESULT_RECORD_UNTRUE:
-    case RESULT_NOTHING_LISTED:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 std::string SummaryLine(const RunSummary& s, const DownloadResult& result) {
   if (result.kind == RESULT_OK && result.code == 0) return Done(s);
   if (RefusedBeforeTheBoot(result)) return Format("%s: refused before the boot; nothing was sent.", OperationName(s.what));

@@ -98,6 +98,19 @@ const char* OperationProblem(OperationKind what, const DownloadContext& context)
   return RangeProblem(what, context);
 }
 
+bool RefusedBeforeTheBoot(const DownloadResult& result) {
+  switch (result.kind) {
+    case RESULT_REFUSED:
+    case RESULT_OUTPUT_REFUSED:
+    case RESULT_DUMP_PENDING:
+    case RESULT_RECORD_UNTRUE:
+    case RESULT_NOTHING_LISTED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::vector<std::string> OperationOutputs(OperationKind what, const DownloadContext& context,
                                           const std::optional<NorResume>& resume) {
   switch (what) {

@@ -43,6 +43,11 @@ std::string BootstrapProblem();
 std::vector<std::string> OperationOutputs(OperationKind what, const DownloadContext& context,
                                           const std::optional<NorResume>& resume = std::nullopt);
 
+// True for the results by which RunOperation refuses a run before the port
+// opens, once it looked at the settings and the outputs: nothing was sent,
+// no hook ran, and no result panel follows.
+bool RefusedBeforeTheBoot(const DownloadResult& result);
+
 // Where a front end wraps its own steps around the run.
 struct OperationHooks {
   // Before the port opens (the window locks its panels and asks for the handset).
