@@ -9,6 +9,7 @@
 #include "app/confirm_destruction.h"
 #include "app/dump_resume.h"
 #include "app/control_ids.h"
+#include "app/pending_dump.h"
 #include "app/operation_watch.h"
 #include "app/result_details.h"
 #include "app/stopping.h"
@@ -18,7 +19,9 @@
 #include "ops/run_operation.h"
 #include "app/panels.h"
 #include "app/ui.h"
+#include "platform/serial.h"
 #include "report/plain_words.h"
+#include "report/result_messages.h"
 #include "app/result_display.h"
 
 namespace {
@@ -29,8 +32,10 @@ bool g_running = false;
 
 constexpr const char* kTfsFileName = "tfs.cfg";
 constexpr const char* kResumeRefusedTitle = "Resume";
-constexpr const char* kResumeRefusedText =
-    "The dump cannot be continued: dump.txt or its resume record has changed. Nothing was sent.";
+constexpr const char* kStartOverRefusedTitle = "Start over";
+constexpr const char* kNothingSentSuffix = " Nothing was sent.";
+// The pop-up of a run refused before the boot: no result panel follows.
+constexpr const char* kRefusedTitle = "Not started";
 
 // The length the handset path is read with: 42 characters and the terminator.
 constexpr int kNandPathBytes = sizeof(DownloadContext{}.v_NandPath);
@@ -66,6 +71,7 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
   const CloseBoxAsksToStop closeBoxStops;
 
   OperationHooks hooks;
+  const int32_t port = sg_DownloadContext.v_ComPort;
   hooks.beforeBoot = [lock, &watch] {
     if (lock == Lock::Dumping) {
       LockDuringDumping();
@@ -79,7 +85,9 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
     ShowRunFigures(watch.record());
     DisplayPanel(v_PanelTurnOn);
   };
-  hooks.beforeStop = [&watch](const DownloadResult& result) {
+  hooks.beforeStop = [&watch, port](const DownloadResult& result) {
+    // A line that is gone is told apart from a handset that refuses.
+    watch.NoteLineLost(ComPortFailed(port));
     if (result.kind == RESULT_STOPPED) {
       ShowStoppedPanel();
     } else {
@@ -92,12 +100,39 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
   };
   const DownloadResult result = run ? run(hooks) : RunOperation(what, hooks);
   SetCtrlAttribute(dumper, MAIN_STOP, ATTR_DIMMED, 1);
+  // The runner refused before the boot once it looked at the outputs: the
+  // operator learns why, in a pop-up, since no result panel comes.
+  if (RefusedBeforeTheBoot(result) && result.kind != RESULT_REFUSED) {
+    const std::string words =
+        ResultMessage(result.kind, result.code) + "\n\n" + PlainWords(result, watch.facts());
+    MessagePopup(kRefusedTitle, words.c_str());
+  }
   return result;
 }
 
+// A resume or start over whose record does not prove the output: said
+// with its reason, and the main panel given back.
+bool RefusedForItsRecord(const char* title, bool startOver) {
+  const std::string problem = NorResumeWords(startOver);
+  if (problem.empty()) return false;
+  MessagePopup(title, (problem + kNothingSentSuffix).c_str());
+  UnlockAfterDump();
+  return true;
+}
+
 // The result panels that a NOR dump's end may leave up.
-int* const kDumpResultPanels[] = {&v_PanelStopped, &v_PanelTimeout, &v_PanelBootErr,
-                                  &v_PanelCommandErr, &v_PanelGenericErr, &v_PanelLibPCErr};
+int* const kDumpResultPanels[] = {&v_PanelStopped,    &v_PanelTimeout,    &v_PanelBootErr,
+                                  &v_PanelCommandErr, &v_PanelGenericErr, &v_PanelLibPCErr,
+                                  &v_PanelPendingDump};
+
+// The result panel (or the question) goes; the main panel stays locked for
+// the dump that goes on.
+void DiscardDumpResultPanels() {
+  for (int* panel : kDumpResultPanels) {
+    if (*panel > 0) DiscardPanel(*panel);
+    *panel = 0;
+  }
+}
 
 // Common start of every action: only a commit, and never during another one.
 bool starts(int event) { return event == EVENT_COMMIT && !g_running; }
@@ -118,6 +153,8 @@ int dumper_start(int, int, int event, void*, int, int) {
   if (!starts(event)) return 0;
   const Running running;
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorDump);
+  // A fresh dump would go after the blocks of an interrupted one: asked first.
+  if (AskAboutPendingDump()) return 0;
   InitControls();
   runAction(OperationKind::NorDump, Lock::Dumping);
   return 0;
@@ -126,19 +163,25 @@ int dumper_start(int, int, int event, void*, int, int) {
 int resume_dump(int, int, int event, void*, int, int) {
   if (!starts(event)) return 0;
   const Running running;
-  // The result panel goes; the main panel stays locked for the dump that goes on.
-  for (int* panel : kDumpResultPanels) {
-    if (*panel > 0) DiscardPanel(*panel);
-    *panel = 0;
-  }
+  DiscardDumpResultPanels();
+  if (RefusedForItsRecord(kResumeRefusedTitle, false)) return 0;
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorDump);
   InitControls();
   const DownloadResult result = runAction(OperationKind::NorDump, Lock::Dumping, &ResumeNorDump);
-  if (result.kind == RESULT_REFUSED) {
-    // Nothing was sent and no result panel came: the panel is given back.
-    MessagePopup(kResumeRefusedTitle, kResumeRefusedText);
-    UnlockAfterDump();
-  }
+  // Nothing was sent and no result panel came: the panel is given back.
+  if (RefusedBeforeTheBoot(result)) UnlockAfterDump();
+  return 0;
+}
+
+int start_over_dump(int, int, int event, void*, int, int) {
+  if (!starts(event)) return 0;
+  const Running running;
+  DiscardDumpResultPanels();
+  if (RefusedForItsRecord(kStartOverRefusedTitle, true)) return 0;
+  sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorDump);
+  InitControls();
+  const DownloadResult result = runAction(OperationKind::NorDump, Lock::Dumping, &StartNorDumpOver);
+  if (RefusedBeforeTheBoot(result)) UnlockAfterDump();
   return 0;
 }
 

@@ -63,6 +63,8 @@ constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(description_error_ok),
     CONTROL_CALLBACK(stop_operation),
     CONTROL_CALLBACK(resume_dump),
+    CONTROL_CALLBACK(start_over_dump),
+    CONTROL_CALLBACK(pending_dump_cancel),
     UiCallback{"port_choices", nullptr, nullptr, &PortMenuEntries},
 };
 

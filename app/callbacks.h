@@ -59,6 +59,14 @@ int format_volume(int panel, int control, int event, void* callbackData, int eve
 // there from its first missing block.
 int resume_dump(int panel, int control, int event, void* callbackData, int eventData1,
                 int eventData2);
+// The question before a dump into dump.txt while an interrupted dump's
+// record waits: Start over removes that dump's blocks (its record proves
+// which) and dumps the panel's range afresh; Cancel changes nothing. Its
+// Resume is resume_dump.
+int start_over_dump(int panel, int control, int event, void* callbackData, int eventData1,
+                    int eventData2);
+int pending_dump_cancel(int panel, int control, int event, void* callbackData, int eventData1,
+                        int eventData2);
 // True while an action runs, from its lock to the end of its callback.
 bool OperationRunning();
 

@@ -50,6 +50,14 @@ inline constexpr int TURN_ON_TEXT = 4;
 inline constexpr int PANEL_STOPPED = 7;
 inline constexpr int STOPPED_MESSAGE = 3;
 
+// The question before a NOR dump into dump.txt while an interrupted dump's
+// record waits beside it (resource 8): Resume, Start over or Cancel.
+inline constexpr int PANEL_PENDING_DUMP = 8;
+inline constexpr int PENDING_MESSAGE = 3;
+inline constexpr int PENDING_RESUME = 5;
+inline constexpr int PENDING_START_OVER = 6;
+inline constexpr int PENDING_CANCEL = 7;
+
 // The OK button of every result and error panel.
 inline constexpr int PANEL_OK = 2;
 // Below the message of every result and error panel: where the operation

@@ -28,7 +28,9 @@ std::string RetryText(const RetryAttempt& retry) {
                                ? Format("block at 0x%08X", kFlashBase + retry.offset)
                                : "file " + retry.name;
   const std::string why =
-      retry.code == CMD_CHECKSUM ? "checksum error" : Format("error %d", retry.code);
+      retry.code == CMD_CHECKSUM                                          ? std::string("checksum error")
+      : retry.code == CMD_BAD_READ_ACK || retry.code == CMD_BAD_READ_PARAMS ? std::string("wrong acknowledge")
+                                                                            : Format("error %d", retry.code);
   return Format("retry %d of %d, ", retry.attempt, retry.tries) + what + " (" + why + ")";
 }
 

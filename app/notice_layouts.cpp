@@ -84,6 +84,39 @@ void turnOnPrompt(PanelDescription& p) {
   p.escapeControl = TURN_ON_STOP;
 }
 
+// What the window writes: the interrupted dump, what each answer does.
+// Cancel is the default and what the close box and Escape do: nothing is
+// changed unless the operator chose how.
+void pendingDumpQuestion(PanelDescription& p) {
+  p.title = "An interrupted dump waits";
+  GridDescription& body = p.root.addGrid({0, 0});
+  body.add({0, 0, 1, 1, Align::Top}, {.kind = ControlKind::Icon, .icon = IconMeaning::Warning});
+  body.addSpace({0, 1}, kIconGap, 0);
+  GridDescription& words = body.addGrid({0, 2}, {}, 1);
+  words.add({0, 0}, {.kind = ControlKind::Message, .id = PENDING_MESSAGE, .minWidthChars = kTextChars});
+  words.addStretch({1, 0});
+  GridDescription& buttons = p.root.addGrid({1, 0});
+  buttons.addStretch({0, 0});
+  buttons.add({0, 1}, {.kind = ControlKind::Button,
+                       .id = PENDING_RESUME,
+                       .label = "&Resume",
+                       .callback = "resume_dump",
+                       .minWidthChars = 15});
+  buttons.add({0, 2}, {.kind = ControlKind::Button,
+                       .id = PENDING_START_OVER,
+                       .label = "&Start over",
+                       .callback = "start_over_dump",
+                       .minWidthChars = 15});
+  buttons.add({0, 3}, {.kind = ControlKind::Button,
+                       .id = PENDING_CANCEL,
+                       .label = "Cancel",
+                       .callback = "pending_dump_cancel",
+                       .minWidthChars = 15});
+  p.closeControl = PENDING_CANCEL;
+  p.escapeControl = PENDING_CANCEL;
+  p.defaultControl = PENDING_CANCEL;
+}
+
 }  // namespace
 
 bool DescribeDumperNotice(int resource, PanelDescription& p) {
@@ -102,6 +135,9 @@ bool DescribeDumperNotice(int resource, PanelDescription& p) {
     case PANEL_STOPPED:
       noticeLayout(p, {"Stopped", IconMeaning::Information}, message(STOPPED_MESSAGE),
                    "timeout_ok", true);
+      return true;
+    case PANEL_PENDING_DUMP:
+      pendingDumpQuestion(p);
       return true;
     case PANEL_TIMEOUT:
       noticeLayout(p, {"No answer from the handset", IconMeaning::Warning},

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kCountdownTickMs = 1000;
 constexpr const char* kAnsweredText = "The handset answered.";
-constexpr const char* kDumpFileName = "dump.txt";
 
 }  // namespace
 
@@ -38,8 +37,9 @@ OperationWatch::OperationWatch(OperationKind what) : previous_(InstalledOperatio
   const DownloadContext& c = sg_DownloadContext;
   facts_.device = ComDeviceName(c.v_ComPort);
   facts_.folder = std::filesystem::current_path().string();
+  const std::vector<std::string> outputs = OperationOutputs(what, c);
+  if (!outputs.empty()) facts_.outputFile = outputs.front();
   if (what == OperationKind::NorDump) {
-    facts_.outputFile = kDumpFileName;
     facts_.norDump = true;
     facts_.rangeOffset = SectorOffset(c.v_DumpStartSector);
   } else if (what == OperationKind::NandFile) {
@@ -47,6 +47,8 @@ OperationWatch::OperationWatch(OperationKind what) : previous_(InstalledOperatio
     facts_.nandFile = DUMPFileNumber[static_cast<size_t>(c.v_NandFileIndex)];
   } else if (what == OperationKind::NandPathFile) {
     facts_.nandFile = c.v_NandPath;
+  } else if (what == OperationKind::NorErase) {
+    facts_.firstSector = c.v_EraseStartSector;
   }
   fanOut_.Add(&progress_);
   fanOut_.Add(&factsRecorder_);

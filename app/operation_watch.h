@@ -21,6 +21,8 @@ class OperationWatch : public OperationObserver {
   void onEvent(const OperationEvent& event) override;
   const RunRecord& record() const { return run_; }
   const RunFacts& facts() const { return facts_; }
+  // Whether the line was gone when the operation ended (the port still open).
+  void NoteLineLost(bool lost) { facts_.lineLost = lost; }
 
  private:
   void showFigures();

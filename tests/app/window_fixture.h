@@ -27,6 +27,7 @@
 
 #include "app/callbacks.h"
 #include "app/control_ids.h"
+#include "app/pending_dump.h"
 #include "app/stopping.h"
 #include "base/context.h"
 #include "app/panels.h"
@@ -87,7 +88,7 @@ class WindowTest : public ::testing::Test {
     for (int* handle : {&v_PanelTurnOn, &v_PanelErase, &v_EraseSuccessful, &v_PanelSuccessful,
                         &v_PanelTimeout, &v_PanelBootErr, &v_PanelCommandErr, &v_PanelGenericErr,
                         &v_PanelLibPCErr, &v_PanelFlashFileErr, &v_PanelConfFileErr,
-                        &v_PanelTFSFileErr, &v_PanelStopped}) {
+                        &v_PanelTFSFileErr, &v_PanelStopped, &v_PanelPendingDump}) {
       *handle = 0;
     }
     dumper = LoadPanel(0, kDumperUir, PANEL_MAIN);
