@@ -307,11 +307,11 @@ TEST(PlainWords, AStopDuringAnEraseSaysWhatIsErased) {
 // What refuses a run before the boot, told with the file it is about.
 TEST(PlainWords, ARunRefusedBeforeTheBootNamesItsFile) {
   ScopedWorkDir dir;
-  ASSERT_EQ(::mkfifo("dump.txt", 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("dump.txt"));
   RunFacts facts = FactsOn("/dev/ttyS0", dir.path());
   facts.norDump = true;
   facts.outputFile = "dump.txt";
-  const std::string path = dir.path() + "/dump.txt";
+  const std::string path = (std::filesystem::path(dir.path()) / "dump.txt").string();
   const struct {
     DownloadResult result;
     std::string words;
@@ -320,8 +320,8 @@ TEST(PlainWords, ARunRefusedBeforeTheBootNamesItsFile) {
        path + " is being written by another dumper (another dumper-cli or the window): nothing of this run went "
               "into it. Wait until that run has ended, or write to another file or folder."},
       {{RESULT_OUTPUT_REFUSED, OUTPUT_NOT_A_FILE},
-       path + " is a FIFO: the tool appends only to regular files, and makes no record beside anything else. "
-              "Name a file instead."},
+       path + " is a directory: the tool appends only to regular files, and makes no record beside anything "
+              "else. Name a file instead."},
       {{RESULT_OUTPUT_REFUSED, OUTPUT_UNWRITABLE},
        path + " cannot be opened for writing: check that its folder exists and that this user may write there."},
       {{RESULT_DUMP_PENDING, 0},
@@ -332,7 +332,8 @@ TEST(PlainWords, ARunRefusedBeforeTheBootNamesItsFile) {
        "dump.txt.resume or dump.txt changed after the resume was readied, so nothing was changed: look at both "
        "before trying again."},
       {{RESULT_NOTHING_LISTED, 0},
-       dir.path() + "/tfs.cfg lists no file (no FILE_NAME line): write the handset files to dump into it."},
+       (std::filesystem::path(dir.path()) / "tfs.cfg").string() +
+           " lists no file (no FILE_NAME line): write the handset files to dump into it."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result.kind * 100 + c.result.code);
