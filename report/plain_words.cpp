@@ -235,7 +235,10 @@ std::string BlockWords(int32_t kind, int32_t code, const RunFacts& facts) {
   if (kind == RESULT_COMMAND_ERROR && code == CMD_CHECKSUM) what = "failed its checksum";
   if (kind == RESULT_BAD_CHECKSUM) what = "failed its checksum";
   if (kind == RESULT_COMMAND_ERROR && (code == CMD_BAD_READ_ACK || code == CMD_BAD_READ_PARAMS)) {
-    what = "was not accepted by the handset (its answer was wrong or did not come)";
+    // A wrong byte is as likely the line's doing (noise, another program
+    // changing the port's settings) as the handset's.
+    what = "got no valid answer to its read command (the line garbled it, another program changed the port's "
+           "settings, or the handset refused it)";
   }
   if (facts.lineLost) what = "was not read: the line to the handset dropped";
   const std::string file = OutputName(facts);

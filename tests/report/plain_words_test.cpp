@@ -99,9 +99,10 @@ TEST(PlainWords, AFailedBlockIsNamedByItsOffsetAddressAndSectorWithWhatWasKept) 
   first.outputFile = "dump.txt";
   first.rangeOffset = SectorOffset(128);
   EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 17}, first),
-            "The block at flash offset 0x7F2000 (address 0x027F2000, sector 128) was not accepted by the "
-            "handset (its answer was wrong or did not come); the 0 bytes before it are kept in dump.txt. Check "
-            "the cable, then continue the dump: it resumes at this block.");
+            "The block at flash offset 0x7F2000 (address 0x027F2000, sector 128) got no valid answer to its read "
+            "command (the line garbled it, another program changed the port's settings, or the handset refused "
+            "it); the 0 bytes before it are kept in dump.txt. Check the cable, then continue the dump: it "
+            "resumes at this block.");
 }
 
 // A line that is gone is no handset that refuses.
@@ -185,8 +186,8 @@ void ExpectWords(const RunFacts& facts, const CodeWordsCase& c) {
 TEST(PlainWords, KnowTheCommandCodesOfTheRunTheyEnded) {
   // The link set-up and the switch-off are no block of the dump.
   const CodeWordsCase dump[] = {
-      {17, "was not accepted by the handset"},
-      {18, "was not accepted by the handset"},
+      {17, "got no valid answer to its read command"},
+      {18, "got no valid answer to its read command"},
       {19, "failed its checksum"},
       {2, "The link set-up failed after the boot: the handset did not accept a set-up command"},
       {7, "The link set-up failed after the boot: the handset did not accept the speed change; nothing was read"},
