@@ -215,6 +215,9 @@ int Dump_NAND_All_File(int, int, int event, void*, int, int) {
     const std::string why = TfsFilePlainWords(
         status, (std::filesystem::current_path() / kTfsFileName).string());
     SetCtrlVal(v_PanelTFSFileErr, RESULT_DETAILS, why.c_str());
+    // The files of an earlier load are still dumped; with none, the error
+    // panel has said all there is, and nothing is sent.
+    if (vg_TFSDescritpion.Files == nullptr || vg_TFSDescritpion.NbFiles <= 0) return 0;
   }
   runAction(OperationKind::NandAllFiles, Lock::Dumping);
   return 0;

@@ -178,6 +178,7 @@ TEST_F(ActionTest, MissingTfsCfgIsShownAndNothingIsSent) {
   EXPECT_NE(shownText(v_PanelTFSFileErr, RESULT_DETAILS).find("tfs.cfg"), std::string::npos);
   EXPECT_EQ(opens(), 0);
   EXPECT_FALSE(shown(v_PanelTimeout));
+  EXPECT_TRUE(popups.empty());
 
   const int tfsPanel = v_PanelTFSFileErr;
   press(tfsPanel, PANEL_OK);
