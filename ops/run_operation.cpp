@@ -39,12 +39,13 @@ const char* RangeProblem(OperationKind what, const DownloadContext& context) {
   }
 }
 
-// Whether `resume` is for this run: a NOR dump, of the resume's range
-// unless it starts over.
+// Whether `resume` is for this run: a NOR dump, of the resume's range, or
+// for a start over into the output the fresh dump appends to.
 bool ResumeFitsRun(OperationKind what, const NorResume& resume, const DownloadContext& context) {
   if (what != OperationKind::NorDump) return false;
-  return resume.startOver || (resume.record.startSector == context.v_DumpStartSector &&
-                              resume.record.endSector == context.v_DumpEndSector);
+  if (resume.startOver) return resume.output == sg_DumpOptions.output;
+  return resume.record.startSector == context.v_DumpStartSector &&
+         resume.record.endSector == context.v_DumpEndSector;
 }
 
 bool NothingListed() { return vg_TFSDescritpion.Files == nullptr || vg_TFSDescritpion.NbFiles <= 0; }

@@ -9,6 +9,7 @@
 
 #include "base/context.h"
 #include "base/flash_map.h"
+#include "ops/dump_options.h"
 #include "ops/resume_record.h"
 #include "ops/run_operation.h"
 #include "platform/output_lock.h"
@@ -85,6 +86,15 @@ TEST_F(RunOperationTest, AResumeThatDoesNotFitTheRunIsRefusedBeforeTheBoot) {
       {"a record that is gone", OperationKind::NorDump, [] { std::filesystem::remove("dump.txt.resume"); },
        {RESULT_RECORD_UNTRUE, RECORD_GONE}, false},
   };
+  // A start over cuts the output it holds and dumps afresh into the one the
+  // dump appends to: they must be one file.
+  sg_DumpOptions.output = "other.bin";
+  WriteFileBytes("dump.txt", kept);
+  ASSERT_TRUE(WriteResumeRecord("dump.txt", record));
+  EXPECT_EQ(RunOperation(OperationKind::NorDump, {}, NorResume{"dump.txt", record, true, kept.size()}),
+            (DownloadResult{RESULT_REFUSED, 0}));
+  EXPECT_EQ(ReadFileBytes("dump.txt"), kept);
+  sg_DumpOptions = DumpOptions{};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sg_DownloadContext = saved;
