@@ -1,11 +1,11 @@
 #include "app/operation_log.h"
 
-#include <cstdio>
 #include <fstream>
 
 #include "app/control_ids.h"
 #include "app/figures_text.h"
 #include "base/flash_map.h"
+#include "base/text_format.h"
 #include "platform/clock.h"
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
@@ -15,12 +15,6 @@
 #include "report/result_messages.h"
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-  char text[200];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
 
 std::string ResultLine(const DownloadResult& result) {
   if (result.kind == RESULT_OK) return "Result: done";

@@ -1,11 +1,11 @@
 #include "app/result_details.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "app/figures_text.h"
 #include "app/stopping.h"
 #include "base/flash_map.h"
+#include "base/text_format.h"
 #include "link/boot.h"
 #include "app/panels.h"
 
@@ -71,10 +71,8 @@ std::string WhereItEnded(const RunRecord& run) {
     case OperationKind::NorDump: {
       const uint32_t at = run.anyBlock ? run.nextOffset : SectorOffset(0);
       if (!run.anyBlock && run.total == 0) return "Ended before the first block was read.";
-      char text[120];
-      std::snprintf(text, sizeof text, "Ended at the block at flash 0x%08X (sector %d).",
-                    kFlashBase + at, SectorHolding(at));
-      return text;
+      return Format("Ended at the block at flash 0x%08X (sector %d).", kFlashBase + at,
+                    SectorHolding(at));
     }
     case OperationKind::NorErase:
       if (run.sector < 0) return "Ended before the first sector was erased.";

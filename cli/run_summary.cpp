@@ -1,17 +1,11 @@
 #include "cli/run_summary.h"
 
 #include <cinttypes>
-#include <cstdio>
 
 #include "base/flash_map.h"
+#include "base/text_format.h"
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-  char buffer[768];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
 
 uint32_t RangeOffset(const RunSummary& s) { return SectorOffset(s.startSector); }
 uint32_t RangeBytes(const RunSummary& s) {

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cinttypes>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "base/flash_map.h"
+#include "base/text_format.h"
 #include "cmd/command_codes.h"
 #include "desc/flash_description.h"
 #include "desc/tfs_description.h"
@@ -24,12 +24,6 @@ namespace {
 constexpr uintmax_t kLargestDescriptionBytes = INT32_MAX;
 // How much of a description file is looked at for its line ends.
 constexpr size_t kLineEndProbeBytes = 65536;
-
-std::string Format(const char* format, auto... values) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
 
 std::string FolderOf(const RunFacts& facts) {
   if (!facts.folder.empty()) return facts.folder;
