@@ -32,7 +32,7 @@ void ShowRunFigures(const RunRecord& run) {
   }
 }
 
-OperationWatch::OperationWatch(OperationKind what) : previous_(InstalledOperationObserver()) {
+OperationWatch::OperationWatch(OperationKind what) {
   run_.what = what;
   run_.startMs = ClockNowMs();
   const DownloadContext& c = sg_DownloadContext;
@@ -51,12 +51,9 @@ OperationWatch::OperationWatch(OperationKind what) : previous_(InstalledOperatio
   fanOut_.Add(&progress_);
   fanOut_.Add(&factsRecorder_);
   fanOut_.Add(this);
-  InstallOperationObserver(&fanOut_);
   WriteLogLine(LogOpeningLine(what, sg_DownloadContext));
   showFigures();
 }
-
-OperationWatch::~OperationWatch() { InstallOperationObserver(previous_); }
 
 void OperationWatch::showFigures() { ShowRunFigures(run_); }
 

@@ -14,7 +14,6 @@
 class OperationWatch : public OperationObserver {
  public:
   explicit OperationWatch(OperationKind what);
-  ~OperationWatch() override;
   OperationWatch(const OperationWatch&) = delete;
   OperationWatch& operator=(const OperationWatch&) = delete;
 
@@ -31,7 +30,8 @@ class OperationWatch : public OperationObserver {
   RunFactsRecorder factsRecorder_{facts_};
   RunRecord run_;
   UiTimer countdown_;
-  OperationObserver* previous_;
+  // Last, so that the events stop before the listeners above go.
+  ListenerScope listening_{&fanOut_};
 };
 
 // Writes the figures and the boot's stage of `run` into the panels that are up.

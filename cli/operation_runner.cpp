@@ -206,7 +206,7 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   listeners.Add(&tally);
   if (!options.quiet && !terminal) listeners.Add(&prompt);
   if (options.events) listeners.Add(&events);
-  InstallOperationObserver(&listeners);
+  const ListenerScope listening(&listeners);
   InstallStopSignals();
   if (beforeBoot) beforeBoot();
 
@@ -215,7 +215,6 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   hooks.afterBoot = [](const DownloadResult&) { MarkBootEnd(); };
   const DownloadResult result = RunOperation(what, hooks, resume);
   face.Finish();
-  InstallOperationObserver(nullptr);
   summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   summary.bytes = BytesOfRun(summary, result, before);
   Report(result, summary, facts, options.events ? &events : nullptr);

@@ -71,12 +71,11 @@ TEST(RunSummaryLines, RetriesAndFilesAreCountedFromTheEvents) {
   summary.appends = true;
   {
     RunTally tally(summary);
-    InstallOperationObserver(&tally);
+    const ListenerScope listening(&tally);
     Announce(NandFile{.name = "/a", .position = 0, .count = 3, .listed = true});
     Announce(RetryAttempt{RetryAttempt::Unit::NandFile, 0, "/a", 30, 2, 3});
     Announce(NandFile{.name = "/a", .position = 0, .count = 3, .ended = true, .ok = true, .listed = true});
     Announce(NandFile{.name = "/b", .position = 1, .count = 3, .listed = true});
-    InstallOperationObserver(nullptr);
   }
   summary.bytes = 100;
   summary.seconds = 2.25;
