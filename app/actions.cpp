@@ -49,8 +49,7 @@ void showDetails(const OperationWatch& watch, const DownloadResult& result) {
   const RunRecord& run = watch.record();
   const int panel = ResultPanelFor(result, sg_DownloadContext.v_OperationKind);
   if (panel <= 0) return;
-  const std::string details = ResultDetails(run, watch.facts(), sg_DownloadContext,
-                                            std::filesystem::current_path().string());
+  const std::string details = ResultDetails(run);
   SetCtrlVal(panel, RESULT_DETAILS, details.c_str());
   // A NOR dump that did not end can go on from its first missing block.
   if (run.what == OperationKind::NorDump && result.kind != RESULT_OK && NorDumpResumable()) {

@@ -6,8 +6,6 @@
 #include "app/figures_text.h"
 #include "app/operation_log.h"
 #include "base/context.h"
-#include "base/flash_map.h"
-#include "cmd/nand_file_table.h"
 #include "platform/serial_ports.h"
 #include "platform/clock.h"
 #include "app/panels.h"
@@ -17,7 +15,6 @@ namespace {
 
 constexpr int kCountdownTickMs = 1000;
 constexpr const char* kAnsweredText = "The handset answered.";
-constexpr const char* kDumpFileName = "dump.txt";
 
 }  // namespace
 
@@ -32,24 +29,10 @@ void ShowRunFigures(const RunRecord& run) {
   }
 }
 
-OperationWatch::OperationWatch(OperationKind what) {
-  run_.what = what;
-  run_.startMs = ClockNowMs();
-  const DownloadContext& c = sg_DownloadContext;
-  facts_.device = ComDeviceName(c.v_ComPort);
-  facts_.folder = std::filesystem::current_path().string();
-  if (what == OperationKind::NorDump) {
-    facts_.outputFile = kDumpFileName;
-    facts_.norDump = true;
-    facts_.rangeOffset = SectorOffset(c.v_DumpStartSector);
-  } else if (what == OperationKind::NandFile) {
-    facts_.nandIndex = c.v_NandFileIndex;
-    facts_.nandFile = DUMPFileNumber[static_cast<size_t>(c.v_NandFileIndex)];
-  } else if (what == OperationKind::NandPathFile) {
-    facts_.nandFile = c.v_NandPath;
-  }
+OperationWatch::OperationWatch(OperationKind what)
+    : run_(PlanRunRecord(what, sg_DownloadContext, ComDeviceName(sg_DownloadContext.v_ComPort),
+                         std::filesystem::current_path().string(), ClockNowMs())) {
   fanOut_.Add(&progress_);
-  fanOut_.Add(&factsRecorder_);
   fanOut_.Add(this);
   WriteLogLine(LogOpeningLine(what, sg_DownloadContext));
   showFigures();

@@ -1,15 +1,15 @@
 // The window's listeners of the operation events while one runs, fed
-// through one fan-out: the panels' own progress controls (PanelProgress), the
-// facts the plain words need, and this watch, which keeps the record of the
-// run, draws the figures and the boot's stage, and writes the log.
+// through one fan-out: the panels' own progress controls (PanelProgress) and
+// this watch, which keeps the record of the run (what the figures, the log,
+// the result details and the plain words are drawn from), draws the figures
+// and the boot's stage, and writes the log.
 // Installed for its own life.
 #pragma once
 
-#include "app/run_record.h"
+#include "report/run_record.h"
 #include "report/event_fan_out.h"
 #include "app/panel_progress.h"
 #include "app/ui.h"
-#include "report/plain_words.h"
 
 class OperationWatch : public OperationObserver {
  public:
@@ -19,15 +19,12 @@ class OperationWatch : public OperationObserver {
 
   void onEvent(const OperationEvent& event) override;
   const RunRecord& record() const { return run_; }
-  const RunFacts& facts() const { return facts_; }
 
  private:
   void showFigures();
 
   EventFanOut fanOut_;
   PanelProgress progress_;
-  RunFacts facts_;
-  RunFactsRecorder factsRecorder_{facts_};
   RunRecord run_;
   UiTimer countdown_;
   // Last, so that the events stop before the listeners above go.

@@ -11,43 +11,34 @@
 
 namespace {
 
-constexpr const char* kDumpFileName = "dump.txt";
-
 std::string PathIn(const std::string& folder, const std::string& name) {
   return (std::filesystem::path(folder) / name).string();
 }
 
-std::string TookText(const RunRecord& run) {
-  const int64_t end = run.endMs >= 0 ? run.endMs : run.startMs;
-  return "Took " + DurationText(static_cast<double>(end - run.startMs) / 1000.0) + ".";
-}
+std::string TookText(const RunRecord& run) { return "Took " + DurationText(RunSeconds(run)) + "."; }
 
-std::string FilesText(const RunRecord& run, const std::string& folder, bool okOnly) {
+std::string FilesText(const RunRecord& run, bool okOnly) {
   std::string text;
   for (const RunRecord::File& f : run.files) {
     if (okOnly && !f.ok) continue;
-    text += "\n  " + PathIn(folder, f.name) + " (" + std::to_string(f.bytes) + " bytes)";
+    text += "\n  " + PathIn(run.folder, f.name) + " (" + std::to_string(f.bytes) + " bytes)";
   }
   return text;
 }
 
-std::string Success(const RunRecord& run, const DownloadContext& context,
-                    const std::string& folder) {
+std::string Success(const RunRecord& run) {
   switch (run.what) {
     case OperationKind::NorDump:
-      return "Saved to " + PathIn(folder, kDumpFileName) + "\n" + std::to_string(run.done) +
-             " bytes (" + SizeText(run.done) + "), " +
-             SectorRangeText(context.v_DumpStartSector, context.v_DumpEndSector) + ".\n" +
+      return "Saved to " + OutputPath(run) + "\n" + std::to_string(run.done) + " bytes (" +
+             SizeText(run.done) + "), " + SectorRangeText(run.startSector, run.endSector) + ".\n" +
              TookText(run);
     case OperationKind::NorErase:
-      return "Erased " +
-             SectorRangeText(context.v_EraseStartSector, context.v_EraseEndSector) + ".\n" +
-             TookText(run);
+      return "Erased " + SectorRangeText(run.startSector, run.endSector) + ".\n" + TookText(run);
     case OperationKind::NandFormat:
       return "The NAND volume is formatted.\n" + TookText(run);
     default:
       return (run.files.empty() ? std::string("No file was received.")
-                                : "Saved:" + FilesText(run, folder, true)) +
+                                : "Saved:" + FilesText(run, true)) +
              "\n" + TookText(run);
   }
 }
@@ -90,23 +81,22 @@ std::string WhereItEnded(const RunRecord& run) {
   }
 }
 
-std::string WhatWasKept(const RunRecord& run, const DownloadContext& context,
-                        const std::string& folder) {
+std::string WhatWasKept(const RunRecord& run) {
   switch (run.what) {
     case OperationKind::NorDump:
-      if (!run.anyBlock) return "Nothing was added to " + PathIn(folder, kDumpFileName) + ".";
-      return "Kept in " + PathIn(folder, kDumpFileName) + ": whole blocks of flash " +
+      if (!run.anyBlock) return "Nothing was added to " + OutputPath(run) + ".";
+      return "Kept in " + OutputPath(run) + ": whole blocks of flash " +
              FlashRangeText(run.firstOffset, run.nextOffset) + ", " +
              std::to_string(run.nextOffset - run.firstOffset) + " bytes (" +
              SizeText(run.nextOffset - run.firstOffset) + ").";
     case OperationKind::NorErase:
       if (run.firstErased < 0) return "No sector was erased.";
       return "Erased: " + SectorRangeText(run.firstErased, run.lastErased) + " (asked: " +
-             SectorsText(context.v_EraseStartSector, context.v_EraseEndSector) + ").";
+             SectorsText(run.startSector, run.endSector) + ").";
     case OperationKind::NandFormat:
       return {};
     default: {
-      const std::string files = FilesText(run, folder, true);
+      const std::string files = FilesText(run, true);
       return files.empty() ? std::string("No file was received.") : "Received:" + files;
     }
   }
@@ -114,12 +104,11 @@ std::string WhatWasKept(const RunRecord& run, const DownloadContext& context,
 
 }  // namespace
 
-std::string ResultDetails(const RunRecord& run, const RunFacts& facts,
-                          const DownloadContext& context, const std::string& folder) {
-  if (run.result.kind == RESULT_OK) return Success(run, context, folder);
-  const std::string plain = PlainWords(run.result, facts);
+std::string ResultDetails(const RunRecord& run) {
+  if (run.result.kind == RESULT_OK) return Success(run);
+  const std::string plain = PlainWords(run.result, run);
   std::string text = plain.empty() ? WhereItEnded(run) : plain + "\n" + WhereItEnded(run);
-  const std::string kept = WhatWasKept(run, context, folder);
+  const std::string kept = WhatWasKept(run);
   if (!kept.empty()) text += "\n" + kept;
   return text;
 }
