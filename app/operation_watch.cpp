@@ -41,24 +41,43 @@ OperationWatch::OperationWatch(OperationKind what)
 void OperationWatch::showFigures() { ShowRunFigures(run_); }
 
 void OperationWatch::onEvent(const OperationEvent& event) {
-  // The bootstrap runs: the handset is on, and the prompt goes.
-  if (std::holds_alternative<BootstrapRunning>(event) && v_PanelTurnOn > 0) {
-    DiscardPanel(v_PanelTurnOn);
-    v_PanelTurnOn = 0;
-  }
-  // The operation waits until the operator has closed it.
-  if (const auto* popup = std::get_if<PopupRaised>(&event)) {
-    MessagePopup(popup->title.c_str(), popup->text.c_str());
-  }
   run_.note(event, ClockNowMs());
   const std::string line = LogLineFor(event, run_, sg_DownloadContext);
   if (!line.empty()) WriteLogLine(line);
-  if (std::holds_alternative<WaitingForHandset>(event)) {
-    countdown_.Start(kCountdownTickMs, [this] { showFigures(); });
-  }
-  if (run_.answered || run_.finished) countdown_.Stop();
+  const bool repaint = std::visit(*this, event);
   showFigures();
-  // Blocks pump events through the progress controls already; the boot's
-  // stages are rare and each should show at once.
-  if (!std::holds_alternative<BlockRead>(event)) ProcessSystemEvents();
+  // The boot's stages are rare and each should show at once.
+  if (repaint) ProcessSystemEvents();
+}
+
+bool OperationWatch::operator()(const WaitingForHandset&) {
+  countdown_.Start(kCountdownTickMs, [this] { showFigures(); });
+  return true;
+}
+
+bool OperationWatch::operator()(const HandsetAnswered&) {
+  countdown_.Stop();
+  return true;
+}
+
+bool OperationWatch::operator()(const BootstrapRunning&) {
+  // The handset is on, and the prompt asking for it goes.
+  if (v_PanelTurnOn > 0) {
+    DiscardPanel(v_PanelTurnOn);
+    v_PanelTurnOn = 0;
+  }
+  return true;
+}
+
+bool OperationWatch::operator()(const PopupRaised& popup) {
+  // The operation waits until the operator has closed it.
+  MessagePopup(popup.title.c_str(), popup.text.c_str());
+  return true;
+}
+
+bool OperationWatch::operator()(const OperationFinished&) {
+  // A boot that failed before the handset answered still counts down.
+  countdown_.Stop();
+  NoteRunOutput(run_);
+  return true;
 }

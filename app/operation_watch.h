@@ -17,8 +17,27 @@ class OperationWatch : public OperationObserver {
   OperationWatch(const OperationWatch&) = delete;
   OperationWatch& operator=(const OperationWatch&) = delete;
 
+  // Records the event, writes its log line, does the window's own part of
+  // it and draws the figures.
   void onEvent(const OperationEvent& event) override;
   const RunRecord& record() const { return run_; }
+
+  // The window's own part of each event, one overload each, so that a new
+  // event does not build until the window says what it does with it. Each
+  // says whether the window repaints at once.
+  bool operator()(const WaitingForHandset&);
+  bool operator()(const HandsetAnswered&);
+  bool operator()(const BootstrapSent&) { return true; }
+  bool operator()(const BootstrapRunning&);
+  bool operator()(const HandsetIdentified&) { return true; }
+  bool operator()(const LinkUp&) { return true; }
+  // Blocks repaint through the progress controls already.
+  bool operator()(const BlockRead&) { return false; }
+  bool operator()(const RetryAttempt&) { return true; }
+  bool operator()(const SectorErase&) { return true; }
+  bool operator()(const NandFile&) { return true; }
+  bool operator()(const PopupRaised& popup);
+  bool operator()(const OperationFinished&);
 
  private:
   void showFigures();

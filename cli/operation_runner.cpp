@@ -59,11 +59,24 @@ std::string CurrentFolder() {
 
 // Without a terminal the bar stays away, but the switch-on prompt still
 // comes, as a line of its own, so that a script's log tells why it waits.
+// A visitor of the events, one overload each: the prompt is all it writes.
 class PromptLines : public OperationObserver {
  public:
-  void onEvent(const OperationEvent& event) override {
-    if (std::holds_alternative<WaitingForHandset>(event)) std::fprintf(stderr, "%s\n", kSwitchOnPrompt);
-  }
+  void onEvent(const OperationEvent& event) override { std::visit(*this, event); }
+
+  void operator()(const WaitingForHandset&) const { std::fprintf(stderr, "%s\n", kSwitchOnPrompt); }
+  void operator()(const HandsetAnswered&) const {}
+  void operator()(const BootstrapSent&) const {}
+  void operator()(const BootstrapRunning&) const {}
+  void operator()(const HandsetIdentified&) const {}
+  void operator()(const LinkUp&) const {}
+  void operator()(const BlockRead&) const {}
+  void operator()(const RetryAttempt&) const {}
+  void operator()(const SectorErase&) const {}
+  void operator()(const NandFile&) const {}
+  // The terminal face writes the pop-up's line whether or not there is a terminal.
+  void operator()(const PopupRaised&) const {}
+  void operator()(const OperationFinished&) const {}
 };
 
 // Prints the result and ends the run with its exit status.
