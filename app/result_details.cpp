@@ -113,9 +113,9 @@ std::string ResultDetails(const RunRecord& run) {
   return text;
 }
 
-int ResultPanelFor(const DownloadResult& result, int32_t operationKind) {
+int ResultPanelFor(const DownloadResult& result, OperationKind what) {
   switch (result.kind) {
-    case RESULT_OK: return operationKind == 0 ? v_PanelSuccessful : v_EraseSuccessful;
+    case RESULT_OK: return OperationKindValue(what) == 0 ? v_PanelSuccessful : v_EraseSuccessful;
     case RESULT_LIB_PC_ERROR: return v_PanelLibPCErr;
     case RESULT_BOOT_ERROR:
       return result.code == BOOT_WAKEUP_TIMEOUT ? v_PanelTimeout : v_PanelBootErr;

@@ -12,6 +12,6 @@
 // in plain words come first.
 std::string ResultDetails(const RunRecord& run);
 
-// The panel dwl52_10DisplayResult (or the window, for a stop) showed for
-// `result`, or 0.
-int ResultPanelFor(const DownloadResult& result, int32_t operationKind);
+// The panel ShowResult (or the window, for a stop) showed for `result` of
+// the operation `what`, or 0.
+int ResultPanelFor(const DownloadResult& result, OperationKind what);
