@@ -8,9 +8,6 @@
 namespace {
 
 uint32_t RangeOffset(const RunRecord& run) { return SectorOffset(run.startSector); }
-uint32_t RangeBytes(const RunRecord& run) {
-  return SectorOffset(run.endSector) + SectorBytes(run.endSector) - SectorOffset(run.startSector);
-}
 
 std::string RangeText(const RunRecord& run) {
   const uint32_t first = RangeOffset(run);

@@ -119,10 +119,6 @@ std::string OutputFileOf(OperationKind what, const DownloadContext& context) {
   return "";
 }
 
-uint32_t RangeBytes(const RunRecord& run) {
-  return SectorOffset(run.endSector) + SectorBytes(run.endSector) - SectorOffset(run.startSector);
-}
-
 }  // namespace
 
 void RunRecord::note(const OperationEvent& event, int64_t nowMs) { std::visit(Noting{*this, nowMs}, event); }
@@ -170,6 +166,10 @@ void NoteRunOutput(RunRecord& run) {
   } else {
     run.bytesWritten = run.result.kind == RESULT_OK ? after : 0;
   }
+}
+
+uint32_t RangeBytes(const RunRecord& run) {
+  return SectorOffset(run.endSector) + SectorBytes(run.endSector) - SectorOffset(run.startSector);
 }
 
 std::string OutputPath(const RunRecord& run) {

@@ -101,6 +101,8 @@ RunRecord PlanRunRecord(OperationKind what, const DownloadContext& context, cons
 // Once the run has returned: what it wrote, from its output's length now.
 void NoteRunOutput(RunRecord& run);
 
+// The bytes of the run's sector range.
+uint32_t RangeBytes(const RunRecord& run);
 // The run's output with its folder, or empty.
 std::string OutputPath(const RunRecord& run);
 // The seconds from the start of the run to its end (0 before it ended).
