@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 
 class BootstrapModel {
  public:

@@ -12,7 +12,7 @@
 #include "link/uart.h"
 #include "base/context.h"
 #include "ops/dump_options.h"
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
 #include "support/listening.h"
