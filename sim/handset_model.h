@@ -76,6 +76,7 @@ class HandsetModel {
   explicit HandsetModel(HandsetSetup setup = {});
 
   NorFlash& flash() { return flash_; }
+  const NorFlash& flash() const { return flash_; }
   NandStore& nand() { return nand_; }
   // The faults to commit; a change holds from the next step it concerns.
   Faults& faults() { return setup_.faults; }

@@ -184,6 +184,8 @@ int ScriptedPort::read(uint8_t* buffer, size_t capacity, int timeoutMs) {
 }
 
 int ScriptedPort::write(const uint8_t* data, size_t count) {
+  // A hang-up after bytes the PC has read by now takes the device away first.
+  advance();
   if (hungUp_) return kComErrIo;
   Bytes bytes(data, data + count);
   record(SerialEvent::Write, bytes);
