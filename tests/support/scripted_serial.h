@@ -55,9 +55,11 @@ class ScriptedPort {
   ScriptedPort& silence();
   // The handset stays silent for `ms` of virtual time.
   ScriptedPort& pause(int64_t ms);
-  // The device vanishes: every later read and write fails.
+  // The device vanishes once the PC has read what the handset sent before:
+  // every later read and write fails.
   ScriptedPort& hangup();
-  // Instead of a script, a model that answers each write of the PC.
+  // A model that answers each write of the PC, in place of the expect()
+  // steps; steps that send, pause or hang up still play.
   void respondWith(std::function<void(const Bytes& written, Bytes& reply)> responder);
 
   // The next open fails with this negative code.
