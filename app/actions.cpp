@@ -52,10 +52,9 @@ std::string SwitchOnText(int32_t port) {
 // what was kept.
 void showDetails(const OperationWatch& watch, const DownloadResult& result) {
   const RunRecord& run = watch.record();
-  const int panel = ResultPanelFor(result, sg_DownloadContext.v_OperationKind);
+  const int panel = ResultPanelFor(result, run.what);
   if (panel <= 0) return;
-  const std::string details = ResultDetails(run, watch.facts(), sg_DownloadContext,
-                                            std::filesystem::current_path().string());
+  const std::string details = ResultDetails(run);
   SetCtrlVal(panel, RESULT_DETAILS, details.c_str());
   // A NOR dump that did not end can go on from its first missing block.
   if (run.what == OperationKind::NorDump && result.kind != RESULT_OK && NorDumpResumable()) {
@@ -85,13 +84,13 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
     ShowRunFigures(watch.record());
     DisplayPanel(v_PanelTurnOn);
   };
-  hooks.beforeStop = [&watch, port](const DownloadResult& result) {
+  hooks.beforeStop = [what, &watch, port](const DownloadResult& result) {
     // A line that is gone is told apart from a handset that refuses.
     watch.NoteLineLost(ComPortFailed(port));
     if (result.kind == RESULT_STOPPED) {
       ShowStoppedPanel();
     } else {
-      dwl52_10DisplayResult(result.kind, result.code, 1);
+      ShowResult(result, what);
     }
     // A boot that failed before the bootstrap ran leaves the prompt up.
     if (v_PanelTurnOn > 0) DiscardPanel(v_PanelTurnOn);
@@ -104,7 +103,7 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
   // operator learns why, in a pop-up, since no result panel comes.
   if (RefusedBeforeTheBoot(result) && result.kind != RESULT_REFUSED) {
     const std::string words =
-        ResultMessage(result.kind, result.code) + "\n\n" + PlainWords(result, watch.facts());
+        ResultMessage(result.kind, result.code) + "\n\n" + PlainWords(result, watch.record());
     MessagePopup(kRefusedTitle, words.c_str());
   }
   return result;

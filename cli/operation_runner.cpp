@@ -1,21 +1,19 @@
 #include "cli/operation_runner.h"
 
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "base/context.h"
 #include "base/events.h"
-#include "base/flash_map.h"
 #include "cli/event_stream.h"
 #include "cli/phase_timing.h"
 #include "cli/run_summary.h"
 #include "ops/dump_options.h"
 #include "ops/nor_resume.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
@@ -24,6 +22,7 @@
 #include "report/event_fan_out.h"
 #include "report/plain_words.h"
 #include "report/result_messages.h"
+#include "report/run_record.h"
 #include "cli/terminal_progress.h"
 
 namespace {
@@ -61,70 +60,6 @@ Json ResultObject(const DownloadResult& result, const std::string& message) {
   return {{"kind", result.kind}, {"code", result.code}, {"message", message}};
 }
 
-std::string CurrentFolder() {
-  std::error_code error;
-  const std::filesystem::path here = std::filesystem::current_path(error);
-  return error ? std::string(".") : here.string();
-}
-
-uint64_t FileBytes(const std::string& path) {
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(path, error);
-  return error ? 0 : static_cast<uint64_t>(size);
-}
-
-// The PC file an operation writes, by its bare name, or empty.
-std::string OutputFileOf(OperationKind what, const DownloadContext& context,
-                         const std::optional<NorResume>& resume) {
-  const std::vector<std::string> outputs = OperationOutputs(what, context, resume);
-  return outputs.empty() ? std::string() : outputs.front();
-}
-
-// Without a terminal the bar stays away, but the switch-on prompt still
-// comes, as a line of its own, so that a script's log tells why it waits.
-class PromptLines : public OperationObserver {
- public:
-  void onEvent(const OperationEvent& event) override {
-    if (std::holds_alternative<WaitingForHandset>(event)) std::fprintf(stderr, "%s\n", kSwitchOnPrompt);
-  }
-};
-
-void PlanSummary(OperationKind what, const DownloadContext& context, const std::optional<NorResume>& resume,
-                 const std::string& folder, RunSummary& summary, RunFacts& facts) {
-  summary.what = what;
-  const std::string output = OutputFileOf(what, context, resume);
-  if (!output.empty()) summary.file = (std::filesystem::path(folder) / output).string();
-  summary.appends = what == OperationKind::NorDump || what == OperationKind::NandAllFiles;
-  if (what == OperationKind::NorDump) {
-    summary.hasRange = true;
-    summary.startSector = context.v_DumpStartSector;
-    summary.endSector = context.v_DumpEndSector;
-  } else if (what == OperationKind::NorErase) {
-    summary.hasRange = true;
-    summary.startSector = context.v_EraseStartSector;
-    summary.endSector = context.v_EraseEndSector;
-  }
-  facts.device = OpenedDevice();
-  facts.folder = folder;
-  facts.outputFile = output;
-  facts.norDump = what == OperationKind::NorDump;
-  facts.rangeOffset = SectorOffset(context.v_DumpStartSector);
-  if (what == OperationKind::NandFile) facts.nandIndex = context.v_NandFileIndex;
-  if (what == OperationKind::NorErase) facts.firstSector = context.v_EraseStartSector;
-}
-
-// What the run wrote: the growth of the file it appends to (every dump
-// appends), the range of an erase that ended well.
-uint64_t BytesOfRun(const RunSummary& summary, const DownloadResult& result, uint64_t before) {
-  if (summary.what == OperationKind::NorErase) {
-    if (result.kind != RESULT_OK) return 0;
-    return SectorOffset(summary.endSector) + SectorBytes(summary.endSector) - SectorOffset(summary.startSector);
-  }
-  if (summary.file.empty()) return 0;
-  const uint64_t after = FileBytes(summary.file);
-  return after > before ? after - before : 0;
-}
-
 // What a continued or restarted dump does to the output before the boot.
 std::string ResumeWords(const NorResume& resume) {
   if (resume.startOver) {
@@ -139,18 +74,45 @@ std::string ResumeWords(const NorResume& resume) {
   return words;
 }
 
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? std::string(".") : here.string();
+}
+
+// Without a terminal the bar stays away, but the switch-on prompt still
+// comes, as a line of its own, so that a script's log tells why it waits.
+// A visitor of the events, one overload each: the prompt is all it writes.
+class PromptLines : public OperationObserver {
+ public:
+  void onEvent(const OperationEvent& event) override { std::visit(*this, event); }
+
+  void operator()(const WaitingForHandset&) const { std::fprintf(stderr, "%s\n", kSwitchOnPrompt); }
+  void operator()(const HandsetAnswered&) const {}
+  void operator()(const BootstrapSent&) const {}
+  void operator()(const BootstrapRunning&) const {}
+  void operator()(const HandsetIdentified&) const {}
+  void operator()(const LinkUp&) const {}
+  void operator()(const BlockRead&) const {}
+  void operator()(const RetryAttempt&) const {}
+  void operator()(const SectorErase&) const {}
+  void operator()(const NandFile&) const {}
+  // The terminal face writes the pop-up's line whether or not there is a terminal.
+  void operator()(const PopupRaised&) const {}
+  void operator()(const OperationFinished&) const {}
+};
+
 // Prints the result and ends the run with its exit status.
-void Report(const DownloadResult& result, const RunSummary& summary, const RunFacts& facts,
-            EventStream* events) {
+void Report(const DownloadResult& result, const RunRecord& run, EventStream* events) {
   const CliOptions& options = GlobalCliOptions();
-  const std::string message = MessageOf(result, summary.what);
+  const std::string message = MessageOf(result, run.what);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  const std::string plain = PlainWords(result, facts);
+  const std::string plain = PlainWords(result, run);
   if (!plain.empty()) std::fprintf(stderr, "%s\n", plain.c_str());
-  if (!options.quiet) std::fprintf(stderr, "%s\n", SummaryLine(summary, result).c_str());
+  if (!options.quiet) std::fprintf(stderr, "%s\n", SummaryLine(run).c_str());
   if (options.timing) PrintPhaseTiming(stderr);
   Json object = ResultObject(result, message);
-  const Json keys = SummaryJson(summary);
+  const Json keys = SummaryJson(run);
   for (const auto& [key, value] : keys.items()) object[key] = value;
   if (events != nullptr) events->WriteResult(object);
   if (options.json) WriteJsonLine(stdout, object);
@@ -197,44 +159,41 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   }
   if (options.timing) InstallPhaseTiming();
 
-  RunSummary summary;
-  RunFacts facts;
-  PlanSummary(what, context, resume, CurrentFolder(), summary, facts);
-  uint64_t before = summary.file.empty() ? 0 : FileBytes(summary.file);
+  RunRecord run = PlanRunRecord(what, context, OpenedDevice(), CurrentFolder(), ClockNowMs());
   // What this run writes starts where the output is cut back to.
-  if (resume) before = resume->startOver ? resume->record.outputBytesAtStart : resume->record.keptBytes();
-  const auto start = std::chrono::steady_clock::now();
-
+  if (resume) {
+    run.outputBytesBefore = resume->startOver ? resume->record.outputBytesAtStart : resume->record.keptBytes();
+  }
   const bool terminal = ConsoleIsTerminal(kConsoleErrorFd);
   TerminalFace face(kConsoleErrorFd, !options.quiet && terminal);
-  TerminalProgress progress(face);
-  RunFactsRecorder recorder(facts);
-  RunTally tally(summary);
-  PromptLines prompt;
   EventStream events(stdout);
-  EventFanOut listeners;
-  listeners.Add(&progress);
-  listeners.Add(&recorder);
-  listeners.Add(&tally);
-  if (!options.quiet && !terminal) listeners.Add(&prompt);
-  if (options.events) listeners.Add(&events);
-  InstallOperationObserver(&listeners);
-  InstallStopSignals();
-  if (beforeBoot) beforeBoot();
+  DownloadResult result;
+  {
+    TerminalProgress progress(face);
+    RunRecorder recorder(run);
+    PromptLines prompt;
+    EventFanOut listeners;
+    listeners.Add(&progress);
+    listeners.Add(&recorder);
+    if (!options.quiet && !terminal) listeners.Add(&prompt);
+    if (options.events) listeners.Add(&events);
+    const ListenerScope listening(&listeners);
+    InstallStopSignals();
+    if (beforeBoot) beforeBoot();
 
-  OperationHooks hooks;
-  // The output is this run's and cut back by now.
-  hooks.beforeBoot = [&resume, &options] {
-    if (resume && !options.quiet) std::fprintf(stderr, "%s\n", ResumeWords(*resume).c_str());
-    MarkBootStart();
-  };
-  hooks.afterBoot = [](const DownloadResult&) { MarkBootEnd(); };
-  const int port = context.v_ComPort;
-  hooks.beforeStop = [&facts, port](const DownloadResult&) { facts.lineLost = ComPortFailed(port); };
-  const DownloadResult result = RunOperation(what, hooks, resume);
-  face.Finish();
-  InstallOperationObserver(nullptr);
-  summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  summary.bytes = BytesOfRun(summary, result, before);
-  Report(result, summary, facts, options.events ? &events : nullptr);
+    OperationHooks hooks;
+    // The output is this run's and cut back by now.
+    hooks.beforeBoot = [&resume, &options] {
+      if (resume && !options.quiet) std::fprintf(stderr, "%s\n", ResumeWords(*resume).c_str());
+      MarkBootStart();
+    };
+    hooks.afterBoot = [](const DownloadResult&) { MarkBootEnd(); };
+    // A line that is gone is told apart from a handset that refuses.
+    const int port = context.v_ComPort;
+    hooks.beforeStop = [&run, port](const DownloadResult&) { run.lineLost = ComPortFailed(port); };
+    result = RunOperation(what, hooks, resume);
+    face.Finish();
+  }
+  NoteRunOutput(run);
+  Report(result, run, options.events ? &events : nullptr);
 }

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cinttypes>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "base/flash_map.h"
+#include "base/text_format.h"
 #include "cmd/command_codes.h"
 #include "desc/flash_description.h"
 #include "desc/tfs_description.h"
@@ -27,14 +27,8 @@ constexpr uintmax_t kLargestDescriptionBytes = INT32_MAX;
 // How much of a description file is looked at for its line ends.
 constexpr size_t kLineEndProbeBytes = 65536;
 
-std::string Format(const char* format, auto... values) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
-
-std::string FolderOf(const RunFacts& facts) {
-  if (!facts.folder.empty()) return facts.folder;
+std::string FolderOf(const RunRecord& run) {
+  if (!run.folder.empty()) return run.folder;
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
   return error ? std::string(".") : here.string();
@@ -116,8 +110,8 @@ std::string DeviceWords(int32_t code, const std::string& device) {
   }
 }
 
-std::string SpmWords(int32_t code, const RunFacts& facts) {
-  const std::string folder = FolderOf(facts);
+std::string SpmWords(int32_t code, const RunRecord& run) {
+  const std::string folder = FolderOf(run);
   const std::string path = InFolder(folder, kSpmFileName);
   if (code == LIBPC_SPM_TOO_LONG) {
     std::error_code error;
@@ -200,37 +194,37 @@ const char* SetUpStep(int32_t code) {
   }
 }
 
-std::string SetUpWords(const char* step, const RunFacts& facts) {
-  const std::string nothing = facts.norDump || !facts.outputFile.empty() ? "nothing was read" : "nothing was done";
+std::string SetUpWords(const char* step, const RunRecord& run) {
+  const std::string nothing = run.outputFile.empty() ? "nothing was done" : "nothing was read";
   return std::string("The link set-up failed after the boot: ") + step + "; " + nothing +
          ". Check the cable; at a speed index above 2 the serial adapter must support the non-standard rate, so "
          "try a lower speed.";
 }
 
-std::string OutputName(const RunFacts& facts) {
-  return facts.outputFile.empty() ? std::string("the output file") : facts.outputFile;
+std::string OutputName(const RunRecord& run) {
+  return run.outputFile.empty() ? std::string("the output file") : run.outputFile;
 }
 
 // Everything was done when only the switch-off failed: a failed step before
 // it ends an operation without the switch-off.
-std::string SwitchOffWords(const RunFacts& facts) {
+std::string SwitchOffWords(const RunRecord& run) {
   const std::string off = "only the switch-off was not acknowledged, so switch the handset off by hand.";
-  if (facts.norDump) {
-    return Format("All %" PRIu64 " bytes of the range reached %s: the dump is complete and kept; ", facts.bytesWritten,
-                  OutputName(facts).c_str()) +
+  if (run.what == OperationKind::NorDump) {
+    return Format("All %" PRIu64 " bytes of the range reached %s: the dump is complete and kept; ", run.done,
+                  OutputName(run).c_str()) +
            off;
   }
-  if (!facts.outputFile.empty()) return "Everything the handset sent reached " + facts.outputFile + " whole; " + off;
+  if (!run.outputFile.empty()) return "Everything the handset sent reached " + run.outputFile + " whole; " + off;
   return "The operation's work was done; " + off;
 }
 
-std::string LineLostWords(const RunFacts& facts) {
-  return "The line to the handset dropped: " + facts.device +
+std::string LineLostWords(const RunRecord& run) {
+  return "The line to the handset dropped: " + run.device +
          " went away (a cable or adapter pulled out, or the handset lost power).";
 }
 
-std::string BlockWords(int32_t kind, int32_t code, const RunFacts& facts) {
-  const uint32_t offset = facts.blockWritten ? facts.lastBlockOffset + facts.blockBytes : facts.rangeOffset;
+std::string BlockWords(int32_t kind, int32_t code, const RunRecord& run) {
+  const uint32_t offset = run.anyBlock ? run.nextOffset : SectorOffset(run.startSector);
   const char* what = "did not come whole";
   if (kind == RESULT_COMMAND_ERROR && code == CMD_CHECKSUM) what = "failed its checksum";
   if (kind == RESULT_BAD_CHECKSUM) what = "failed its checksum";
@@ -240,25 +234,26 @@ std::string BlockWords(int32_t kind, int32_t code, const RunFacts& facts) {
     what = "got no valid answer to its read command (the line garbled it, another program changed the port's "
            "settings, or the handset refused it)";
   }
-  if (facts.lineLost) what = "was not read: the line to the handset dropped";
-  const std::string file = OutputName(facts);
+  if (run.lineLost) what = "was not read: the line to the handset dropped";
   // The resume record stays true: the dump goes on from this block, where a
   // fresh dump into the same file would be refused.
   return Format("The block at flash offset 0x%06X (address 0x%08X, sector %d) %s; the %" PRIu64
                 " bytes before it are kept in %s. Check the cable, then continue the dump: it resumes at this "
                 "block.",
-                offset, kFlashBase + offset, SectorAt(offset), what, facts.bytesWritten, file.c_str());
+                offset, kFlashBase + offset, SectorAt(offset), what, run.done, OutputName(run).c_str());
 }
 
-std::string NandName(const RunFacts& facts) {
-  std::string text = facts.nandFile;
-  if (facts.nandIndex >= 0) text += Format(" (table index %d)", facts.nandIndex);
-  if (facts.nandPosition >= 0) text += Format(" (file %d of %d)", facts.nandPosition + 1, facts.nandCount);
+std::string NandName(const RunRecord& run) {
+  std::string text = run.nandFile;
+  if (run.nandIndex >= 0) text += Format(" (table index %d)", run.nandIndex);
+  if (run.listedFiles && run.filePosition >= 0) {
+    text += Format(" (file %d of %d)", run.filePosition + 1, run.fileCount);
+  }
   return text;
 }
 
-std::string NandWords(int32_t code, const RunFacts& facts) {
-  const std::string name = NandName(facts);
+std::string NandWords(int32_t code, const RunRecord& run) {
+  const std::string name = NandName(run);
   switch (code) {
     case CMD_FILE_NOT_FOUND:
       return "The handset holds no file " + name + ": check the name or path.";
@@ -276,35 +271,8 @@ std::string NandWords(int32_t code, const RunFacts& facts) {
   }
 }
 
-}  // namespace
-
-void RunFactsRecorder::onEvent(const OperationEvent& event) {
-  if (const auto* block = std::get_if<BlockRead>(&event)) {
-    facts_.blockWritten = true;
-    facts_.lastBlockOffset = block->offset;
-    facts_.blockBytes = block->bytes;
-    facts_.bytesWritten = block->done;
-  } else if (const auto* file = std::get_if<NandFile>(&event)) {
-    facts_.nandFile = file->name;
-    if (file->listed) {
-      facts_.nandPosition = file->position;
-      facts_.nandCount = file->count;
-    }
-  } else if (const auto* sector = std::get_if<SectorErase>(&event)) {
-    facts_.sector = sector->sector;
-    facts_.sectorOffset = sector->offset;
-    facts_.sectorEnded = sector->state != SectorState::Erasing;
-    if (sector->state == SectorState::Failed && facts_.failedSector < 0) {
-      facts_.failedSector = sector->sector;
-      facts_.failedOffset = sector->offset;
-    }
-  }
-}
-
-namespace {
-
-std::string OutputRefusedWords(int32_t code, const RunFacts& facts) {
-  const std::string path = InFolder(FolderOf(facts), OutputName(facts));
+std::string OutputRefusedWords(int32_t code, const RunRecord& run) {
+  const std::string path = InFolder(FolderOf(run), OutputName(run));
   switch (code) {
     case OUTPUT_HELD:
       return path +
@@ -321,89 +289,86 @@ std::string OutputRefusedWords(int32_t code, const RunFacts& facts) {
   }
 }
 
-std::string PendingWords(const RunFacts& facts) {
-  const std::string output = OutputName(facts);
+std::string PendingWords(const RunRecord& run) {
+  const std::string output = OutputName(run);
   const std::string record = ResumeRecordPath(output);
   return "The resume record " + record + " says that an interrupted dump's blocks are at the end of " + output +
          ": continue that dump, or start it over (which removes those blocks first). To append a fresh dump "
          "after everything " + output + " holds instead, remove " + record + ".";
 }
 
-std::string EraseStoppedWords(const RunFacts& facts) {
-  if (facts.sector < 0) return "The erase was stopped before its first sector: nothing was erased.";
-  std::string before = "no sector was erased before it";
-  if (facts.firstSector >= 0 && facts.sector > facts.firstSector) {
-    before = Format("sectors %d to %d before it are erased", facts.firstSector, facts.sector - 1);
-  }
-  if (facts.failedSector >= 0 && facts.failedSector < facts.sector) {
-    before += Format(" (but for sector %d, which did not erase)", facts.failedSector);
-  }
-  if (!facts.sectorEnded) {
-    return Format("The erase was stopped at sector %d (flash offset 0x%06X, address 0x%08X), which may be partly "
-                  "erased; %s.",
-                  facts.sector, facts.sectorOffset, kFlashBase + facts.sectorOffset, before.c_str());
-  }
-  const bool several = facts.firstSector >= 0 && facts.sector > facts.firstSector;
-  const std::string through = several ? Format("sectors %d to %d are erased", facts.firstSector, facts.sector)
-                                      : Format("sector %d is erased", facts.sector);
+// Where an erase that was stopped stopped: the sector in hand may be partly
+// erased, those before it are (but for one that failed).
+std::string EraseStoppedWords(const RunRecord& run) {
+  if (run.sector < 0) return "The erase was stopped before its first sector: nothing was erased.";
+  const int32_t first = run.startSector;
   const std::string failed =
-      facts.failedSector >= 0 ? Format(" (but for sector %d, which did not erase)", facts.failedSector) : "";
-  return "The erase was stopped after sector " + std::to_string(facts.sector) + ": " + through + failed +
+      run.firstFailed >= 0 ? Format(" (but for sector %d, which did not erase)", run.firstFailed) : "";
+  if (run.sectorState == SectorState::Erasing) {
+    std::string before = "no sector was erased before it";
+    if (run.sector > first) before = Format("sectors %d to %d before it are erased", first, run.sector - 1);
+    return Format("The erase was stopped at sector %d (flash offset 0x%06X, address 0x%08X), which may be partly "
+                  "erased; %s%s.",
+                  run.sector, run.sectorOffset, kFlashBase + run.sectorOffset, before.c_str(), failed.c_str());
+  }
+  const std::string through = run.sector > first ? Format("sectors %d to %d are erased", first, run.sector)
+                                                  : Format("sector %d is erased", run.sector);
+  return "The erase was stopped after sector " + std::to_string(run.sector) + ": " + through + failed +
          "; the sectors after it are as they were.";
 }
 
 }  // namespace
 
-std::string PlainWords(const DownloadResult& result, const RunFacts& facts) {
+std::string PlainWords(const DownloadResult& result, const RunRecord& run) {
   const int32_t kind = result.kind;
   const int32_t code = result.code;
   switch (kind) {
     case RESULT_OUTPUT_REFUSED:
-      return OutputRefusedWords(code, facts);
+      return OutputRefusedWords(code, run);
     case RESULT_DUMP_PENDING:
-      return PendingWords(facts);
+      return PendingWords(run);
     case RESULT_RECORD_UNTRUE:
-      return ResumeRecordPath(OutputName(facts)) + " or " + OutputName(facts) +
+      return ResumeRecordPath(OutputName(run)) + " or " + OutputName(run) +
              " changed after the resume was readied, so nothing was changed: look at both before trying again.";
     case RESULT_NOTHING_LISTED:
-      return InFolder(FolderOf(facts), kTfsDescriptionFileName) +
+      return InFolder(FolderOf(run), kTfsDescriptionFileName) +
              " lists no file (no FILE_NAME line): write the handset files to dump into it.";
     case RESULT_STOPPED:
-      return facts.sector >= 0 || facts.firstSector >= 0 ? EraseStoppedWords(facts) : "";
+      return run.what == OperationKind::NorErase ? EraseStoppedWords(run) : "";
     default:
       break;
   }
-  if (kind == RESULT_COMMAND_ERROR && code == CMD_SWITCH_OFF) return SwitchOffWords(facts);
+  if (kind == RESULT_COMMAND_ERROR && code == CMD_SWITCH_OFF) return SwitchOffWords(run);
   if (kind == RESULT_COMMAND_ERROR) {
-    if (const char* step = SetUpStep(code)) return SetUpWords(step, facts);
+    if (const char* step = SetUpStep(code)) return SetUpWords(step, run);
   }
   if (kind == RESULT_LIB_PC_ERROR) {
-    if (code < 0) return DeviceWords(code, facts.device);
-    if (code == LIBPC_SPM_NOT_FOUND || code == LIBPC_SPM_TOO_LONG) return SpmWords(code, facts);
+    if (code < 0) return DeviceWords(code, run.device);
+    if (code == LIBPC_SPM_NOT_FOUND || code == LIBPC_SPM_TOO_LONG) return SpmWords(code, run);
     if (code == LIB_PC_WRITE_FAILED) {
-      const std::string file = facts.outputFile.empty() ? std::string("The output file") : facts.outputFile;
-      return file + " in " + FolderOf(facts) +
+      const std::string file = run.outputFile.empty() ? std::string("The output file") : run.outputFile;
+      return file + " in " + FolderOf(run) +
              " could not be written whole: check the free space and that the folder is writable.";
     }
     return "";
   }
   if (kind == RESULT_FLASH_FILE_ERROR) {
-    return FlashFilePlainWords(code, InFolder(FolderOf(facts), kFlashDescriptionFileName));
+    return FlashFilePlainWords(code, InFolder(FolderOf(run), kFlashDescriptionFileName));
   }
   if (kind == RESULT_BOOT_ERROR && code == BOOT_WAKEUP_TIMEOUT) {
-    return "The tool listened on " + facts.device +
+    return "The tool listened on " + run.device +
            ": if the handset is not on that line, find its port with `dumper-cli ports`.";
   }
   const bool nandCode = kind == RESULT_COMMAND_ERROR && IsNandFileCode(code);
-  if (facts.lineLost && kind == RESULT_COMMAND_ERROR && !facts.norDump) return LineLostWords(facts);
-  if (nandCode && !facts.nandFile.empty()) return NandWords(code, facts);
-  if (facts.norDump && (kind == RESULT_COMMAND_ERROR || kind == RESULT_BAD_CHECKSUM ||
+  if (run.lineLost && kind == RESULT_COMMAND_ERROR && run.what != OperationKind::NorDump) return LineLostWords(run);
+  if (nandCode && !run.nandFile.empty()) return NandWords(code, run);
+  if (run.what == OperationKind::NorDump && (kind == RESULT_COMMAND_ERROR || kind == RESULT_BAD_CHECKSUM ||
                         kind == RESULT_DOWNLOAD_TIMEOUT)) {
-    return BlockWords(kind, code, facts);
+    return BlockWords(kind, code, run);
   }
   if (kind == RESULT_COMMAND_ERROR && IsEraseCode(code)) {
-    const int32_t sector = facts.failedSector >= 0 ? facts.failedSector : facts.sector;
-    const uint32_t offset = facts.failedSector >= 0 ? facts.failedOffset : facts.sectorOffset;
+    const int32_t sector = run.firstFailed >= 0 ? run.firstFailed : run.sector;
+    const uint32_t offset = run.firstFailed >= 0 ? run.firstFailedOffset : run.sectorOffset;
     if (sector < 0) return "";
     return Format("Sector %d (flash offset 0x%06X, address 0x%08X) did not erase.", sector, offset,
                   kFlashBase + offset);

@@ -87,23 +87,15 @@ class NorResumeTest : public SequenceTest {
     EXPECT_TRUE(ReadResumeRecord("dump.txt", &record));
     return record;
   }
-  // A dump of sector 0 that ends at its third block, two blocks kept.
+  // A dump of sector 0 that ends at its third block, two blocks kept; then
+  // a new session for what follows.
   void InterruptedDump() {
     WriteFileBytes("dump.txt", earlier);
-    // The model numbers its reads from its start, those of runs in between included.
-    readsBefore_ += static_cast<int>(handset.readAddresses.size());
-    handset.readAddresses.clear();
-    handset.corruptChecksumOfRead = readsBefore_ + 2;
-    handset.corruptReads = 3;
+    faults().badChecksumBlock = 2;
     ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_COMMAND_ERROR, 19}));
-    readsBefore_ += static_cast<int>(handset.readAddresses.size());
-    handset.corruptChecksumOfRead = -1;
-    handset.readAddresses.clear();
-    handset.commands.clear();
+    faults().badChecksumBlock = -1;
+    SwitchOn();
   }
-
- private:
-  int readsBefore_ = 0;
 };
 
 // The next block's read is sent before the block just appended is counted:
@@ -116,7 +108,7 @@ TEST_F(NorResumeTest, TheRecordIsTrueAfterEveryBlockAndGoneAtTheEnd) {
   std::vector<bool> recorded;
   std::vector<ResumeRecord> seen;
   std::vector<Bytes> outputs;
-  handset.onRead = [&](int) {
+  onRead = [&](int) {
     ResumeRecord record;
     recorded.push_back(ReadResumeRecord("dump.txt", &record));
     seen.push_back(record);
@@ -157,8 +149,9 @@ TEST_F(NorResumeTest, AResumeContinuesAtTheFirstMissingBlock) {
   EXPECT_EQ(resume.outputBytes, earlier.size() + 2 * kBlock);
   ASSERT_EQ(ApplyNorResume(resume), 0);
   ASSERT_EQ(dwl3_0Generic5087(resumed, resume), (DownloadResult{RESULT_OK, 0}));
-  ASSERT_EQ(handset.readAddresses.size(), 6u);
-  EXPECT_EQ(handset.readAddresses.front(), kFlashBase + 2 * kBlock);
+  const std::vector<uint32_t> reads = ReadAddresses(handset);
+  ASSERT_EQ(reads.size(), 6u);
+  EXPECT_EQ(reads.front(), kFlashBase + 2 * kBlock);
   EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(earlier, Flash(0, 8 * kBlock)));
   EXPECT_FALSE(FileExists("dump.txt.resume"));
 }
@@ -181,6 +174,7 @@ TEST_F(NorResumeTest, AtMostOneBlockBeyondTheRecordIsCutBackFirst) {
     ASSERT_EQ(dwl3_0Generic5087(context, resume), (DownloadResult{RESULT_OK, 0}));
     EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(earlier, Flash(0, 8 * kBlock)));
     std::filesystem::remove("dump.txt");
+    SwitchOn();  // the dump switched the handset off
   }
 }
 
@@ -265,7 +259,7 @@ TEST_F(NorResumeTest, AnotherFlashStopsAfterTheBootWithNothingAppended) {
   context.v_FlashDeviceId = 0x19;
   EXPECT_EQ(dwl3_0Generic5087(context, resume),
             (DownloadResult{RESULT_OTHER_FLASH, OtherFlashCode(0x89, 0x19, 0x89, 0x18)}));
-  EXPECT_TRUE(handset.commands.empty());
+  EXPECT_TRUE(Commands().empty());
   EXPECT_EQ(ReadFileBytes("dump.txt"), kept);
   EXPECT_EQ(Record().blocksWritten, 2u);
 }
@@ -278,7 +272,7 @@ TEST_F(NorResumeTest, OnlyTheRunHandedTheResumeContinues) {
   NorResume resume;
   ASSERT_EQ(PrepareNorResume("dump.txt", context, &resume), "");
   ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_OK, 0}));
-  EXPECT_EQ(handset.readAddresses.size(), 8u);
+  EXPECT_EQ(ReadAddresses(handset).size(), 8u);
   EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(kept, Flash(0, 8 * kBlock)));
 }
 
@@ -307,7 +301,7 @@ TEST_F(NorResumeTest, AResumeThatNoLongerHoldsIsRefusedWithNothingSent) {
     c.change(booted);
     const Bytes before = ReadFileBytes("dump.txt");
     EXPECT_EQ(dwl3_0Generic5087(booted, resume), (DownloadResult{RESULT_REFUSED, 0}));
-    EXPECT_TRUE(handset.commands.empty());
+    EXPECT_TRUE(Commands().empty());
     EXPECT_EQ(ReadFileBytes("dump.txt"), before);
     std::filesystem::remove("dump.txt");
     std::filesystem::remove("dump.txt.resume");
@@ -319,8 +313,8 @@ TEST_F(NorResumeTest, ANamedOutputKeepsItsOwnRecord) {
   ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_OK, 0}));
   EXPECT_EQ(ReadFileBytes("nor.bin"), Flash(0, 8 * kBlock));
   EXPECT_FALSE(FileExists("dump.txt"));
-  handset.corruptChecksumOfRead = 9;
-  handset.corruptReads = 3;
+  SwitchOn();
+  faults().badChecksumBlock = 1;
   EXPECT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_COMMAND_ERROR, 19}));
   ResumeRecord record;
   ASSERT_TRUE(ReadResumeRecord("nor.bin", &record));

@@ -13,7 +13,7 @@
 #include "ops/resume_record.h"
 #include "ops/run_operation.h"
 #include "platform/output_lock.h"
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "support/work_dir.h"
 
 namespace {
