@@ -149,14 +149,16 @@ void DescribeMainPanel(PanelDescription& p) {
                        .callback = "fold_log"});
   buttons.addStretch({0, 1});
   buttons.add({0, 2}, button(MAIN_QUIT, "&Quit", "dumper_exit"));
-  // The log of what the operations did, folded away until asked for.
-  GridDescription& log = root.addGrid({5, 0}, "Log (also in dumper.log)");
+  // The log of what the operations did, folded away until asked for; it
+  // takes the room the operator gives the window.
+  GridDescription& log = root.addGrid({5, 0}, "Log (also in dumper.log)", 1);
   log.id = MAIN_LOG_PANE;
   log.hidden = true;
   log.add({0, 0}, {.kind = ControlKind::TextBox, .id = MAIN_LOG, .minWidthChars = 93,
                    .minHeightLines = 11});
   p.closeControl = MAIN_QUIT;
   p.escapeControl = MAIN_STOP;
+  p.resizable = true;
 }
 
 void DescribeMainMenuBar(MenuBarDescription& bar) {

@@ -119,6 +119,13 @@ struct PanelDescription {
   std::string title;
   // A single column: the panel's items from top to bottom.
   GridDescription root;
+  // The operator may make the panel larger than its layout asks (and
+  // maximise it). The extra height goes to the items of the root column
+  // given a `stretch` share (the log); while all of those are hidden the
+  // panel grows only in width, at the height its layout asks for (hiding the
+  // log gives its height back). A panel that is not resizable keeps the size
+  // its layout asks for.
+  bool resizable = false;
   int closeControl = 0;    // its close box presses this button while it is enabled
   int escapeControl = 0;   // Escape presses this button while it is enabled
   int defaultControl = 0;  // Return presses this button; it has the focus at first

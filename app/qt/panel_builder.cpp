@@ -44,6 +44,26 @@ PanelWindow::PanelWindow(QWidget* owner)
   root_->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void PanelWindow::setResizable() {
+  resizable_ = true;
+  root_->setSizeConstraint(QLayout::SetMinimumSize);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+}
+
+void PanelWindow::fitGrowth() {
+  if (!resizable_) return;
+  const bool grows = std::any_of(growing_.begin(), growing_.end(),
+                                 [](const QPointer<QWidget>& part) { return part && !part->isHidden(); });
+  if (grows) {
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    return;
+  }
+  root_->activate();
+  const int height = minimumSizeHint().height();
+  setMaximumHeight(height);
+  resize(width(), height);
+}
+
 void PanelWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (onCloseRequest) onCloseRequest();
@@ -90,6 +110,7 @@ class Builder {
 
   BuiltPanel build(const PanelDescription& d) {
     window_->setWindowTitle(text(d.title));
+    if (d.resizable) window_->setResizable();
     fillBox(window_->rootLayout(), d.root, Shape::Column);
     for (const auto& [buddy, id] : dimsWith_) {
       auto it = built_.controls.find(id);
@@ -100,6 +121,7 @@ class Builder {
       if (it != built_.controls.end()) label->setBuddy(it->second->part(0));
     }
     for (int id : dimmed_) built_.controls.at(id)->setDimmed(true);
+    window_->fitGrowth();
     if (auto* ok = button(d.defaultControl)) {
       ok->setDefault(true);
       ok->setFocus();
@@ -175,6 +197,7 @@ class Builder {
           break;
         case ItemDescription::What::Grid:
           if (QWidget* holder = gridWidget(*item->grid)) {
+            if (item->stretch > 0) window_->addGrowingPart(holder);
             box->addWidget(holder, item->stretch);
           } else {
             box->addLayout(layoutOf(*item->grid), item->stretch);

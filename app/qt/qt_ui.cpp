@@ -201,7 +201,9 @@ void QtUi::SetVisible(int panel, int id, bool visible) {
   auto it = panels_.find(panel);
   if (it == panels_.end()) return;
   auto grid = it->second.built.grids.find(id);
-  if (grid != it->second.built.grids.end() && grid->second) grid->second->setVisible(visible);
+  if (grid == it->second.built.grids.end() || !grid->second) return;
+  grid->second->setVisible(visible);
+  if (it->second.window) it->second.window->fitGrowth();
 }
 
 void QtUi::SetLabel(int panel, int id, const std::string& label) {

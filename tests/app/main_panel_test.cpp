@@ -1,5 +1,6 @@
 // The main panel: what it shows at start, the settings it writes into the
 // download context, the range check, About and quitting.
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -132,6 +133,39 @@ TEST_F(MainPanelTest, AboutShowsTheVersionAndTheFlashes) {
   const std::string& text = popups[0].second;
   EXPECT_EQ(text.rfind("Tavrel Dumper V1.5\nKorvane NOR128M, NAND 128M \n", 0), 0u) << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+// The operator makes the window larger: the shown log takes all the room
+// given, the settings keep their size; folding the log gives its height
+// back, and the folded window grows only in width.
+TEST_F(MainPanelTest, TheWindowGrowsAndTheLogTakesTheRoom) {
+  QWidget* window = ui->panelWindow(dumper);
+  press(dumper, MAIN_LOG_TOGGLE);
+  QApplication::processEvents();
+  QWidget* log = widget<QPlainTextEdit>(dumper, MAIN_LOG);
+  QWidget* norGroup = widget<QPushButton>(dumper, MAIN_DUMP_NOR)->parentWidget();
+  const QSize before = window->size();
+  const int logBefore = log->height();
+  const int groupBefore = norGroup->height();
+
+  constexpr int kMore = 300;
+  window->resize(before.width() + kMore, before.height() + kMore);
+  QApplication::processEvents();
+
+  EXPECT_EQ(window->size(), QSize(before.width() + kMore, before.height() + kMore));
+  EXPECT_EQ(log->height(), logBefore + kMore);
+  EXPECT_EQ(norGroup->height(), groupBefore);
+
+  press(dumper, MAIN_LOG_TOGGLE);
+  QApplication::processEvents();
+  EXPECT_FALSE(log->isVisible());
+  const int folded = window->height();
+  EXPECT_LT(folded, before.height() - logBefore);
+  EXPECT_EQ(norGroup->height(), groupBefore);
+  window->resize(window->width() + kMore, folded + kMore);
+  QApplication::processEvents();
+  EXPECT_EQ(window->height(), folded);
+  EXPECT_EQ(norGroup->height(), groupBefore);
 }
 
 TEST_F(MainPanelTest, QuitEndsTheEventLoop) {
