@@ -120,6 +120,20 @@ INSTANTIATE_TEST_SUITE_P(
                         "Ended after the bootstrap was sent (64 bytes), before it reported"}),
     [](const ::testing::TestParamInfo<BootFailureCase>& info) { return info.param.what; });
 
+// Once the handset answers, the prompt says so once: in its stage line.
+TEST_F(ActionTest, ThePromptSaysOnceThatTheHandsetAnswered) {
+  port.handset({0xBE}).silence();
+  std::string seen;
+  when([this] { return v_PanelTurnOn > 0 && shownText(v_PanelTurnOn, TURN_ON_STAGE).find("answered") != std::string::npos; },
+       [this, &seen] {
+         seen = shownText(v_PanelTurnOn, TURN_ON_TEXT) + "\n" + shownText(v_PanelTurnOn, TURN_ON_STAGE);
+       });
+  press(dumper, MAIN_DUMP_NOR);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.find("answered"), seen.rfind("answered")) << seen;
+  EXPECT_EQ(seen.find("Switch the handset on"), std::string::npos) << seen;
+}
+
 TEST_F(ActionTest, NothingStartsASecondOperationWhileOneRuns) {
   chooseMenu(MENU_FLASH_ERASE);
   port.silence();

@@ -63,6 +63,7 @@ struct EraseRangeCase {
   int control;
   int value;
   bool accepted;
+  const char* words = "";  // below "Invalid value"
 };
 
 void PrintTo(const EraseRangeCase& c, std::ostream* os) { *os << c.what; }
@@ -86,7 +87,7 @@ TEST_P(EraseRangeCheck, RefusesAStartAfterTheEndAndKeepsTheLastGoodRange) {
   if (c.accepted) {
     EXPECT_TRUE(popups.empty());
   } else {
-    EXPECT_EQ(popups, (std::vector<Popup>{{"ERROR", "Invalid value"}}));
+    EXPECT_EQ(popups, (std::vector<Popup>{{"ERROR", std::string("Invalid value\n") + c.words}}));
   }
   EXPECT_EQ(InstalledUiFace(), ui);
   EXPECT_FALSE(ui->quitPending());
@@ -99,9 +100,11 @@ TEST_P(EraseRangeCheck, RefusesAStartAfterTheEndAndKeepsTheLastGoodRange) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EraseRangeCheck,
     ::testing::Values(EraseRangeCase{"StartRaisedToTheEnd", ERASE_START_SECTOR, 60, true},
-                      EraseRangeCase{"StartRaisedPastTheEnd", ERASE_START_SECTOR, 61, false},
+                      EraseRangeCase{"StartRaisedPastTheEnd", ERASE_START_SECTOR, 61, false,
+                                     "From sector: 61 is after the last sector (60); it may be 0 to 60."},
                       EraseRangeCase{"EndLoweredToTheStart", ERASE_END_SECTOR, 40, true},
-                      EraseRangeCase{"EndLoweredBelowTheStart", ERASE_END_SECTOR, 39, false}),
+                      EraseRangeCase{"EndLoweredBelowTheStart", ERASE_END_SECTOR, 39, false,
+                                     "To sector: 39 is before the first sector (40); it may be 40 to 269."}),
     [](const ::testing::TestParamInfo<EraseRangeCase>& info) { return info.param.what; });
 
 TEST_F(ErasePanelTest, ProgressClearsToZero) {

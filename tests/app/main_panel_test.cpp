@@ -86,6 +86,8 @@ struct RangeCase {
   int control;    // the control changed
   int value;      // the value typed
   bool accepted;
+  // Below "Invalid value": the field refused and the values it may take.
+  const char* words = "";
 };
 
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.what; }
@@ -109,7 +111,7 @@ TEST_P(MainRangeCheck, RefusesAStartAfterTheEndAndKeepsRunning) {
   if (c.accepted) {
     EXPECT_TRUE(popups.empty());
   } else {
-    EXPECT_EQ(popups, (std::vector<Popup>{{"ERROR", "Invalid value"}}));
+    EXPECT_EQ(popups, (std::vector<Popup>{{"ERROR", std::string("Invalid value\n") + c.words}}));
   }
   // The program goes on: the engine is up and nothing asked the loop to end.
   EXPECT_EQ(InstalledUiFace(), ui);
@@ -120,16 +122,19 @@ TEST_P(MainRangeCheck, RefusesAStartAfterTheEndAndKeepsRunning) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MainRangeCheck,
     ::testing::Values(RangeCase{"StartRaisedToTheEnd", 0, 269, MAIN_START_SECTOR, 269, true},
-                      RangeCase{"StartRaisedPastTheEnd", 0, 100, MAIN_START_SECTOR, 101, false},
+                      RangeCase{"StartRaisedPastTheEnd", 0, 100, MAIN_START_SECTOR, 101, false,
+                                "Start sector: 101 is after the end sector (100); it may be 0 to 100."},
                       RangeCase{"EndLoweredToTheStart", 50, 269, MAIN_END_SECTOR, 50, true},
-                      RangeCase{"EndLoweredBelowTheStart", 50, 269, MAIN_END_SECTOR, 49, false},
-                      RangeCase{"EndLoweredToZero", 1, 269, MAIN_END_SECTOR, 0, false}),
+                      RangeCase{"EndLoweredBelowTheStart", 50, 269, MAIN_END_SECTOR, 49, false,
+                                "End sector: 49 is before the start sector (50); it may be 50 to 269."},
+                      RangeCase{"EndLoweredToZero", 1, 269, MAIN_END_SECTOR, 0, false,
+                                "End sector: 0 is before the start sector (1); it may be 1 to 269."}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return info.param.what; });
 
 TEST_F(MainPanelTest, AboutShowsTheVersionAndTheFlashes) {
   chooseMenu(MENU_HELP_ABOUT);
   ASSERT_EQ(popups.size(), 1u);
-  EXPECT_EQ(popups[0].first, "Help");
+  EXPECT_EQ(popups[0].first, "About");
   const std::string& text = popups[0].second;
   EXPECT_EQ(text.rfind("Tavrel Dumper V1.5\nKorvane NOR128M, NAND 128M \n", 0), 0u) << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
