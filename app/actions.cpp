@@ -186,6 +186,7 @@ int erase_go(int, int, int event, void*, int, int) {
   }
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorErase);
   InitControls_erase();
+  ShowEraseProgress(true);
   runAction(OperationKind::NorErase, Lock::Erasing);
   return 0;
 }

@@ -34,6 +34,10 @@ int erase_start(int panel, int control, int event, void* callbackData, int event
 int erase_end(int panel, int control, int event, void* callbackData, int eventData1,
               int eventData2);
 void InitControls_erase();
+// Shows the erase's progress (the sector being erased, its offset, the
+// figures) while an erase runs and until its result is acknowledged; idle,
+// the panel hides them.
+void ShowEraseProgress(bool shown);
 // True from the erase panel's opening to its closing.
 bool ErasePanelOpen();
 // Dims the main-panel controls that an open erase panel keeps dimmed.

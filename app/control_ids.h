@@ -40,6 +40,9 @@ inline constexpr int ERASE_EXIT = 9;
 inline constexpr int ERASE_FORMAT_NOTE = 12;
 inline constexpr int ERASE_RANGE_HINT = 13;
 inline constexpr int ERASE_FIGURES = 20;
+// The sector being erased and its offset, shown only while an erase runs
+// and until its result is acknowledged.
+inline constexpr int ERASE_PROGRESS_PANE = 21;
 
 // The switch-on prompt (resource 1 of dumper.uir).
 inline constexpr int TURN_ON_STAGE = 2;

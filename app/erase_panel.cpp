@@ -121,4 +121,10 @@ void DimMainBesideErasePanel() { dimMainPanel(1); }
 void InitControls_erase() {
   SetCtrlVal(v_PanelErase, ERASE_FLASH_OFFSET, 0);
   SetCtrlVal(v_PanelErase, ERASE_CURRENT_SECTOR, 0);
+  // The figures of the last erase go with the progress they went with.
+  SetCtrlVal(v_PanelErase, ERASE_FIGURES, "");
+}
+
+void ShowEraseProgress(bool shown) {
+  SetCtrlAttribute(v_PanelErase, ERASE_PROGRESS_PANE, ATTR_VISIBLE, shown ? 1 : 0);
 }

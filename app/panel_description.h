@@ -62,6 +62,9 @@ struct ControlDescription {
   IconMeaning icon = IconMeaning::None;
   int buddy = 0;     // a label: the control its mnemonic reaches
   int dimsWith = 0;  // dimmed and re-enabled with this control
+  // A button that destroys what the handset holds: drawn with the toolkit's
+  // warning look (a warning icon, its text in a warning colour).
+  bool warning = false;
   bool dimmed = false;
   bool hidden = false;
   int minWidthChars = 0;

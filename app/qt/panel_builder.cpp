@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +31,8 @@
 namespace {
 
 constexpr int kIconPixels = 40;
+// The text of a button that destroys data: a dark red, readable on any button.
+const QColor kWarningText(0xA0, 0x10, 0x10);
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -332,6 +335,13 @@ class Builder {
       case ControlKind::Button: {
         auto* b = new QPushButton(text(c.label), window_);
         b->setAutoDefault(false);
+        if (c.warning) {
+          b->setIcon(window_->style()->standardIcon(QStyle::SP_MessageBoxWarning));
+          QPalette palette = b->palette();
+          palette.setColor(QPalette::Active, QPalette::ButtonText, kWarningText);
+          palette.setColor(QPalette::Inactive, QPalette::ButtonText, kWarningText);
+          b->setPalette(palette);
+        }
         QObject::connect(b, &QPushButton::clicked, b, [send]() { send(EVENT_COMMIT); });
         return keep(c, std::make_unique<ButtonControl>(), b);
       }

@@ -64,6 +64,31 @@ TEST_F(ActionTest, TimeOutDuringAnEraseRestoresTheErasePanel) {
   EXPECT_TRUE(usable(dumper, MAIN_DUMP_NAND_FILE));
 }
 
+// The sector being erased and its offset show from the erase's start to the
+// acknowledgement of its result, and never for a format.
+TEST_F(ActionTest, TheEraseProgressShowsOnlyWhileAnEraseIsInHand) {
+  chooseMenu(MENU_FLASH_ERASE);
+  const auto progressShown = [this] {
+    return ui->controlWidget(v_PanelErase, ERASE_CURRENT_SECTOR)->isVisible() &&
+           ui->controlWidget(v_PanelErase, ERASE_FLASH_OFFSET)->isVisible();
+  };
+  EXPECT_FALSE(progressShown());
+  bool shownWhileRunning = false;
+  when([] { return OperationRunning() && v_PanelTurnOn > 0; }, [&] { shownWhileRunning = progressShown(); });
+  port.silence();
+  press(v_PanelErase, ERASE_GO);
+  EXPECT_TRUE(shownWhileRunning);
+  ASSERT_TRUE(shown(v_PanelTimeout));
+  EXPECT_TRUE(progressShown());
+  press(v_PanelTimeout, PANEL_OK);
+  EXPECT_FALSE(progressShown());
+
+  press(v_PanelErase, ERASE_FORMAT);
+  ASSERT_TRUE(shown(v_PanelTimeout));
+  EXPECT_FALSE(progressShown());
+  press(v_PanelTimeout, PANEL_OK);
+}
+
 // Boot failures other than the time-out: the error panel with its text, and
 // the switch-on prompt gone with it.
 struct BootFailureCase {

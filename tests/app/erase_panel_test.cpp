@@ -1,5 +1,7 @@
 // The erase panel: the whole-flash / range choice, the range it remembers and
 // shows, and its range check.
+#include <QPalette>
+
 #include "tests/app/window_fixture.h"
 
 namespace {
@@ -29,6 +31,31 @@ TEST_F(ErasePanelTest, OpensOnTheWholeFlashWhichTheContextTakes) {
   EXPECT_EQ(sg_DownloadContext.v_EraseMode, 0);
   expectRange(0, 267);
   EXPECT_FALSE(usable(v_PanelErase, ERASE_START_SECTOR));
+}
+
+// What the operator reads before erasing: why whole flash stops at 267,
+// that an erase cannot be undone here; the buttons that destroy look so;
+// the progress of an erase is not there while none runs.
+TEST_F(ErasePanelTest, IdleItWarnsAndExplainsAndHidesTheProgress) {
+  std::string words;
+  for (QLabel* label : ui->panelWindow(v_PanelErase)->findChildren<QLabel*>()) {
+    if (label->isVisible()) words += label->text().toStdString() + "\n";
+  }
+  EXPECT_NE(words.find("Whole flash leaves the last two sectors, 268 and 269 (0x02FFC000 to 0x02FFFFFF)"),
+            std::string::npos) << words;
+  EXPECT_NE(words.find("This tool cannot write the flash back"), std::string::npos) << words;
+
+  auto* close = widget<QPushButton>(v_PanelErase, ERASE_EXIT);
+  for (int id : {ERASE_GO, ERASE_FORMAT}) {
+    auto* button = widget<QPushButton>(v_PanelErase, id);
+    EXPECT_FALSE(button->icon().isNull()) << id;
+    EXPECT_NE(button->palette().color(QPalette::ButtonText), close->palette().color(QPalette::ButtonText)) << id;
+  }
+  EXPECT_TRUE(close->icon().isNull());
+
+  for (int id : {ERASE_CURRENT_SECTOR, ERASE_FLASH_OFFSET}) {
+    EXPECT_FALSE(ui->controlWidget(v_PanelErase, id)->isVisible()) << id;
+  }
 }
 
 TEST_F(ErasePanelTest, RangeModeStartsFromTheWholeMapUntilARangeIsTyped) {
