@@ -5,13 +5,14 @@
 #include "app/control_ids.h"
 #include "base/context.h"
 #include "app/panels.h"
+#include "platform/device_access.h"
 #include "platform/serial_ports.h"
+#include "report/plain_words.h"
 #include "app/ui.h"
 
 namespace {
 
 constexpr const char* kMissingMark = "  (no such device)";
-constexpr const char* kDeniedMark = "  (cannot be opened by this user)";
 constexpr const char* kNoPortText = "(no serial port found)";
 
 // "FTDI FT232R": the adapter's own strings when it has them, else the
@@ -29,7 +30,7 @@ std::string ChoiceText(int port, const SerialPortInfo& info) {
   if (!info.present) {
     text += kMissingMark;
   } else if (!info.accessible) {
-    text += kDeniedMark;
+    text += "  (" + DeniedNote(CheckDeviceAccess(info.device)) + ")";
   }
   return text;
 }

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "There is no device /dev/ttyS3: "},
         BootFailureCase{"PortDenied", [](ScriptedPort& p) { p.failNextOpen(kComErrDenied); },
                         PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xfffffff8",
-                        "This user may not open /dev/ttyS3: add it to the dialout group"},
+                        "This user may not open /dev/ttyS3"},
         BootFailureCase{"PortBusy", [](ScriptedPort& p) { p.failNextOpen(kComErrBusy); },
                         PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xfffffff9",
                         "/dev/ttyS3 is in use by another program"},
