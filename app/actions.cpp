@@ -10,6 +10,7 @@
 #include "app/dump_resume.h"
 #include "app/control_ids.h"
 #include "app/operation_watch.h"
+#include "app/port_device.h"
 #include "app/result_details.h"
 #include "app/stopping.h"
 #include "base/events.h"
@@ -40,7 +41,7 @@ enum class Lock { Dumping, Erasing };
 // The switch-on prompt's words, with the port it waits on.
 std::string SwitchOnText(int32_t port) {
   return "Switch the handset on now.\nWaiting for its boot ROM on COM" + std::to_string(port) +
-         "...";
+         " (" + ComDeviceName(port) + ")...";
 }
 
 // Below the result panel's message: what was done, or where it ended and
@@ -61,6 +62,8 @@ void showDetails(const OperationWatch& watch, const DownloadResult& result) {
 using Runner = std::function<DownloadResult(const OperationHooks&)>;
 
 DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) {
+  // The chosen adapter, wherever it is plugged in now.
+  FollowChosenDevice();
   // The progress controls, the figures and the log follow the operation's events.
   OperationWatch watch(what);
   const CloseBoxAsksToStop closeBoxStops;

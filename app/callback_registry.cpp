@@ -39,6 +39,7 @@ constexpr std::array kFiles = {
 
 constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(select_port),
+    CONTROL_CALLBACK(select_device),
     CONTROL_CALLBACK(dwl51_62MMISelectSpeed),
     CONTROL_CALLBACK(select_start),
     CONTROL_CALLBACK(select_end),
@@ -63,7 +64,7 @@ constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(description_error_ok),
     CONTROL_CALLBACK(stop_operation),
     CONTROL_CALLBACK(resume_dump),
-    UiCallback{"port_choices", nullptr, nullptr, &PortMenuEntries},
+    UiCallback{"device_entries", nullptr, nullptr, &DeviceEntries},
 };
 
 #undef CONTROL_CALLBACK

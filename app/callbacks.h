@@ -7,6 +7,9 @@
 // Main panel.
 int select_port(int panel, int control, int event, void* callbackData, int eventData1,
                 int eventData2);
+// The device list: the device chosen, with the COM number it answers to.
+int select_device(int panel, int control, int event, void* callbackData, int eventData1,
+                  int eventData2);
 int dwl51_62MMISelectSpeed(int panel, int control, int event, void* callbackData, int eventData1,
                            int eventData2);
 int select_start(int panel, int control, int event, void* callbackData, int eventData1,

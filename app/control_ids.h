@@ -28,6 +28,9 @@ inline constexpr int MAIN_LOG_TOGGLE = 33;
 inline constexpr int MAIN_PORT_DEVICE = 34;
 // The fold-away log pane around MAIN_LOG, shown while MAIN_LOG_TOGGLE is in.
 inline constexpr int MAIN_LOG_PANE = 35;
+// The serial devices found, chosen directly; the COM number follows.
+inline constexpr int MAIN_DEVICE = 36;
+inline constexpr int MAIN_DEVICE_LABEL = 37;
 
 // Menu bar 1 of dumper.uir.
 inline constexpr int MENU_FLASH_ERASE = 3;

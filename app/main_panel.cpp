@@ -46,8 +46,17 @@ int select_port(int panel, int control, int event, void*, int, int) {
   if (event != EVENT_VAL_CHANGED) return 0;
   int value = 0;
   GetCtrlVal(panel, control, &value);
-  sg_DownloadContext.v_ComPort = value;
-  ShowPortDevice();
+  // v_ComPort := the number; the device list follows it.
+  ChoosePortNumber(value);
+  RememberSettings();
+  return 0;
+}
+
+int select_device(int panel, int control, int event, void*, int, int) {
+  if (event != EVENT_VAL_CHANGED) return 0;
+  int value = 0;
+  GetCtrlVal(panel, control, &value);
+  ChooseDeviceEntry(value);
   RememberSettings();
   return 0;
 }

@@ -48,31 +48,29 @@ std::vector<std::string> nandFileItems() {
 
 void linkGroup(GridDescription& root) {
   GridDescription& g = root.addGrid({0, 0}, "Serial link");
-  g.add({0, 0}, label(MAIN_COM_PORT_LABEL, "P&ort", MAIN_COM_PORT));
-  GridDescription& portRow = g.addGrid({0, 1});
-  portRow.spacing = 2;
+  g.add({0, 0}, label(MAIN_DEVICE_LABEL, "De&vice", MAIN_DEVICE));
+  // Every serial device found, listed afresh each time the list opens.
+  ControlDescription& device = g.add({0, 1, 1, 5}, {.kind = ControlKind::Ring,
+                                                    .id = MAIN_DEVICE,
+                                                    .callback = "select_device",
+                                                    .entries = "device_entries",
+                                                    .dimsWith = MAIN_COM_PORT});
+  device.minWidthChars = 60;
+  g.add({1, 0}, label(MAIN_COM_PORT_LABEL, "COM nu&mber", MAIN_COM_PORT));
   ControlDescription& port =
-      portRow.add({0, 0}, numeric(MAIN_COM_PORT, 1, kMaxComPort, kDefaultComPort, "select_port"));
+      g.add({1, 1}, numeric(MAIN_COM_PORT, 1, kMaxComPort, kDefaultComPort, "select_port"));
   port.prefix = "COM";
   port.minWidthChars = 15;
-  // The ports this machine has, listed afresh each time the menu opens;
-  // choosing one sets the number as typing it would.
-  portRow.add({0, 1}, {.kind = ControlKind::MenuButton,
-                       .label = "Ports",
-                       .tooltip = "The serial ports of this machine",
-                       .entries = "port_choices",
-                       .target = MAIN_COM_PORT,
-                       .dimsWith = MAIN_COM_PORT});
-  g.addSpace({0, 2}, kColumnGap, 1);
-  g.add({0, 3}, label(MAIN_SPEED_LABEL, "&Speed", MAIN_SPEED));
-  g.add({0, 4}, {.kind = ControlKind::Ring,
+  g.addSpace({1, 2}, kColumnGap, 1);
+  g.add({1, 3}, label(MAIN_SPEED_LABEL, "&Speed", MAIN_SPEED));
+  g.add({1, 4}, {.kind = ControlKind::Ring,
                  .id = MAIN_SPEED,
                  .items = speedItems(),
                  .value = kDefaultSpeedIndex,
                  .callback = "dwl51_62MMISelectSpeed"});
   g.columnStretch = {{5, 1}};
-  // The device behind the chosen number, written by the window.
-  g.add({1, 1, 1, 5}, label(MAIN_PORT_DEVICE, ""));
+  // What the number opens, written by the window when the choice is by number.
+  g.add({2, 1, 1, 5}, label(MAIN_PORT_DEVICE, ""));
 }
 
 void norGroup(GridDescription& root) {

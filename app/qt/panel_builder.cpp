@@ -22,7 +22,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -286,8 +285,19 @@ class Builder {
         return keep(c, std::make_unique<NumericControl>(box), box);
       }
       case ControlKind::Ring: {
-        auto* box = new QComboBox(window_);
-        for (const std::string& item : c.items) box->addItem(text(item));
+        QComboBox* box = nullptr;
+        EntriesComboBox* filled = nullptr;
+        if (c.entries.empty()) {
+          box = new QComboBox(window_);
+        } else {
+          filled = new EntriesComboBox(window_, [events = events_, panel = panel_, id]() {
+            return events.listEntries(panel, id);
+          });
+          box = filled;
+        }
+        for (size_t i = 0; i < c.items.size(); ++i) {
+          box->addItem(text(c.items[i]), static_cast<int>(i));
+        }
         box->setCurrentIndex(c.value);
         box->setMaxVisibleItems(20);
         // Writes by the code are silenced in setInt, so only the operator's
@@ -296,7 +306,9 @@ class Builder {
           send(EVENT_VAL_CHANGED);
           send(EVENT_COMMIT);
         });
-        return keep(c, std::make_unique<RingControl>(box), box);
+        auto control = std::make_unique<RingControl>(box);
+        if (filled != nullptr) filled->control = control.get();
+        return keep(c, std::move(control), box);
       }
       case ControlKind::Radio: {
         auto* group = new QButtonGroup(window_);
@@ -351,26 +363,6 @@ class Builder {
         b->setCheckable(true);
         QObject::connect(b, &QPushButton::toggled, b, [send](bool) { send(EVENT_COMMIT); });
         return keep(c, std::make_unique<ToggleControl>(b), b);
-      }
-      case ControlKind::MenuButton: {
-        auto* b = new QToolButton(window_);
-        b->setText(text(c.label));
-        b->setPopupMode(QToolButton::InstantPopup);
-        auto* menu = new QMenu(b);
-        b->setMenu(menu);
-        QObject::connect(menu, &QMenu::aboutToShow, menu,
-                         [menu, events = events_, panel = panel_, target = c.target]() {
-          menu->clear();
-          for (const MenuEntry& entry : events.menuEntries(panel, target)) {
-            QAction* choice = menu->addAction(text(entry.text));
-            choice->setEnabled(entry.enabled);
-            QObject::connect(choice, &QAction::triggered, menu,
-                             [events, panel, target, v = entry.value]() {
-                               events.onMenuEntry(panel, target, v);
-                             });
-          }
-        });
-        return keep(c, std::make_unique<ButtonControl>(), b);
       }
       case ControlKind::ProgressBar: {
         auto* bar = new QProgressBar(window_);

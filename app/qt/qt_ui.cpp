@@ -1,5 +1,7 @@
 #include "app/qt/qt_ui.h"
 
+#include "app/qt/qt_controls.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
@@ -214,6 +216,13 @@ void QtUi::SetLabel(int panel, int id, const std::string& label) {
   }
 }
 
+int QtUi::SetEntries(int panel, int id, const std::vector<ListEntry>& entries) {
+  auto* ring = dynamic_cast<RingControl*>(control(panel, id));
+  if (ring == nullptr) return kUiErrNoSuchControl;
+  ring->setEntries(entries);
+  return 0;
+}
+
 void QtUi::watch(QMessageBox* box) {
   if (!popupWatcher_) return;
   // Runs inside the box's own event loop, once it is showing.
@@ -311,6 +320,18 @@ std::optional<int> QtUi::ReadSetting(const std::string& key) {
 void QtUi::WriteSetting(const std::string& key, int value) {
   QSettings settings(kOrganisation, kApplication);
   settings.setValue(QString::fromStdString(key), value);
+}
+
+std::optional<std::string> QtUi::ReadTextSetting(const std::string& key) {
+  const QSettings settings(kOrganisation, kApplication);
+  const QVariant value = settings.value(QString::fromStdString(key));
+  if (!value.isValid()) return std::nullopt;
+  return value.toString().toStdString();
+}
+
+void QtUi::WriteTextSetting(const std::string& key, const std::string& value) {
+  QSettings settings(kOrganisation, kApplication);
+  settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
 }
 
 QWidget* QtUi::panelWindow(int panel) const {

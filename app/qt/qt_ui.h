@@ -38,6 +38,7 @@ class QtUi final : public UiFace {
   void SetDimmed(int panel, int control, bool dimmed) override;
   void SetVisible(int panel, int control, bool visible) override;
   void SetLabel(int panel, int control, const std::string& label) override;
+  int SetEntries(int panel, int control, const std::vector<ListEntry>& entries) override;
   void MessagePopup(const std::string& title, const std::string& text, IconMeaning icon) override;
   bool ConfirmPopup(const Question& question) override;
   void AskPopup(const Question& question, std::function<void(bool)> answer) override;
@@ -49,6 +50,8 @@ class QtUi final : public UiFace {
   void StopTimer(int timer) override;
   std::optional<int> ReadSetting(const std::string& key) override;
   void WriteSetting(const std::string& key, int value) override;
+  std::optional<std::string> ReadTextSetting(const std::string& key) override;
+  void WriteTextSetting(const std::string& key, const std::string& value) override;
 
   // Called with each pop-up once it is on screen (its title and text are
   // the box's; a question's object name is "question"); whoever watches may

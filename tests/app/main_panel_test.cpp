@@ -175,8 +175,12 @@ TEST_F(MainPanelTest, TheWindowGrowsAndTheLogTakesTheRoom) {
 
 TEST_F(MainPanelTest, QuitEndsTheEventLoop) {
   QTimer::singleShot(0, [this]() { press(dumper, MAIN_QUIT); });
-  // Should Quit not end it, the loop is ended with another code.
-  QTimer::singleShot(5000, []() { QuitUserInterface(99); });
+  // Should Quit not end it, the loop is ended with another code; the timer
+  // goes with the test, so that it cannot end a later test's loop.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, []() { QuitUserInterface(99); });
+  guard.start(5000);
   EXPECT_EQ(RunUserInterface(), 0);
 }
 

@@ -27,6 +27,7 @@
 
 #include "app/callbacks.h"
 #include "app/control_ids.h"
+#include "app/port_device.h"
 #include "app/stopping.h"
 #include "base/context.h"
 #include "app/panels.h"
@@ -82,6 +83,9 @@ class WindowTest : public ::testing::Test {
       box.accept();
     });
     sg_DownloadContext = DownloadContext{};
+    // The machine's own ports, and no device chosen.
+    UsePortListing(nullptr);
+    ResetDeviceChoice();
     prior_value_start = 0;
     prior_value_end = 269;
     for (int* handle : {&v_PanelTurnOn, &v_PanelErase, &v_EraseSuccessful, &v_PanelSuccessful,
@@ -98,6 +102,8 @@ class WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    ResetDeviceChoice();
+    UsePortListing(nullptr);
     CloseCVIRTE();
     EXPECT_EQ(InstalledUiFace(), nullptr);
   }
