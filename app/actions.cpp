@@ -11,6 +11,7 @@
 #include "app/control_ids.h"
 #include "app/operation_watch.h"
 #include "app/port_device.h"
+#include "app/work_folder.h"
 #include "app/result_details.h"
 #include "app/stopping.h"
 #include "base/events.h"
@@ -95,6 +96,8 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
   };
   const DownloadResult result = run ? run(hooks) : RunOperation(what, hooks);
   SetCtrlAttribute(dumper, MAIN_STOP, ATTR_DIMMED, 1);
+  // What the operation wrote there.
+  ShowWorkFolder();
   return result;
 }
 

@@ -40,6 +40,7 @@ constexpr std::array kFiles = {
 constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(select_port),
     CONTROL_CALLBACK(select_device),
+    CONTROL_CALLBACK(choose_work_folder),
     CONTROL_CALLBACK(dwl51_62MMISelectSpeed),
     CONTROL_CALLBACK(select_start),
     CONTROL_CALLBACK(select_end),

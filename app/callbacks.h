@@ -10,6 +10,9 @@ int select_port(int panel, int control, int event, void* callbackData, int event
 // The device list: the device chosen, with the COM number it answers to.
 int select_device(int panel, int control, int event, void* callbackData, int eventData1,
                   int eventData2);
+// Asks for another work folder and works there from then on.
+int choose_work_folder(int panel, int control, int event, void* callbackData, int eventData1,
+                       int eventData2);
 int dwl51_62MMISelectSpeed(int panel, int control, int event, void* callbackData, int eventData1,
                            int eventData2);
 int select_start(int panel, int control, int event, void* callbackData, int eventData1,

@@ -31,6 +31,13 @@ inline constexpr int MAIN_LOG_PANE = 35;
 // The serial devices found, chosen directly; the COM number follows.
 inline constexpr int MAIN_DEVICE = 36;
 inline constexpr int MAIN_DEVICE_LABEL = 37;
+// The work folder, the button that changes it, and whether each file the
+// operations read is there.
+inline constexpr int MAIN_WORK_FOLDER = 38;
+inline constexpr int MAIN_CHOOSE_FOLDER = 39;
+inline constexpr int MAIN_SPM_STATE = 40;
+inline constexpr int MAIN_FLASH_TXT_STATE = 41;
+inline constexpr int MAIN_TFS_STATE = 42;
 
 // Menu bar 1 of dumper.uir.
 inline constexpr int MENU_FLASH_ERASE = 3;

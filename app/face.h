@@ -101,6 +101,14 @@ class UiFace {
   virtual void AskPopup(const Question& question, std::function<void(bool)> answer) = 0;
   // Closes every question still open, unanswered: nothing is left to ask about.
   virtual void CloseQuestions() = 0;
+  // Modal choosers, each starting at `start`, returning what the operator
+  // chose (a full path, UTF-8) or nothing when they cancelled. The file
+  // chooser names a file to write; it asks nothing when the file exists
+  // (the window appends to it).
+  virtual std::optional<std::string> ChooseFolder(const std::string& title,
+                                                  const std::string& start) = 0;
+  virtual std::optional<std::string> ChooseFileToWrite(const std::string& title,
+                                                       const std::string& start) = 0;
 
   // Runs the events that are waiting, and returns.
   virtual void ProcessEvents() = 0;

@@ -46,8 +46,27 @@ std::vector<std::string> nandFileItems() {
   return items;
 }
 
+void folderGroup(GridDescription& root) {
+  GridDescription& g = root.addGrid({0, 0}, "Work folder");
+  // The folder and the three files the operations read there, written by
+  // the window.
+  g.add({0, 0, 1, 2}, {.kind = ControlKind::Message, .id = MAIN_WORK_FOLDER}, 1);
+  g.add({0, 2, 1, 1, Align::Right}, button(MAIN_CHOOSE_FOLDER, "&Choose folder...", "choose_work_folder"))
+      .dimsWith = MAIN_COM_PORT;
+  const std::pair<int, const char*> files[] = {{MAIN_SPM_STATE, "dwl87.spm"},
+                                               {MAIN_FLASH_TXT_STATE, "flash.txt"},
+                                               {MAIN_TFS_STATE, "tfs.cfg"}};
+  int row = 1;
+  for (const auto& [id, name] : files) {
+    g.add({row, 0}, label(0, name));
+    g.add({row, 1, 1, 2}, label(id, ""));
+    ++row;
+  }
+  g.columnStretch = {{1, 1}};
+}
+
 void linkGroup(GridDescription& root) {
-  GridDescription& g = root.addGrid({0, 0}, "Serial link");
+  GridDescription& g = root.addGrid({1, 0}, "Serial link");
   g.add({0, 0}, label(MAIN_DEVICE_LABEL, "De&vice", MAIN_DEVICE));
   // Every serial device found, listed afresh each time the list opens.
   ControlDescription& device = g.add({0, 1, 1, 5}, {.kind = ControlKind::Ring,
@@ -74,7 +93,7 @@ void linkGroup(GridDescription& root) {
 }
 
 void norGroup(GridDescription& root) {
-  GridDescription& g = root.addGrid({1, 0}, "NOR flash");
+  GridDescription& g = root.addGrid({2, 0}, "NOR flash");
   g.add({0, 0}, label(MAIN_START_LABEL, "Sta&rt sector", MAIN_START_SECTOR));
   g.add({0, 1}, numeric(MAIN_START_SECTOR, kFirstSector, kLastSector, kFirstSector, "select_start"))
       .minWidthChars = 15;
@@ -89,7 +108,7 @@ void norGroup(GridDescription& root) {
 }
 
 void nandGroup(GridDescription& root) {
-  GridDescription& g = root.addGrid({2, 0}, "NAND files");
+  GridDescription& g = root.addGrid({3, 0}, "NAND files");
   g.add({0, 0}, label(MAIN_NAND_FILE_LABEL, "F&ile", MAIN_NAND_FILE));
   g.add({0, 1}, {.kind = ControlKind::Ring,
                  .id = MAIN_NAND_FILE,
@@ -107,7 +126,7 @@ void nandGroup(GridDescription& root) {
 }
 
 void progressGroup(GridDescription& root) {
-  GridDescription& g = root.addGrid({3, 0}, "Progress");
+  GridDescription& g = root.addGrid({4, 0}, "Progress");
   g.add({0, 0}, label(MAIN_PROGRESS_LABEL, "Dump"));
   // The percentage has its own indicator beside the bar.
   g.add({0, 1, 1, 3},
@@ -136,11 +155,12 @@ void progressGroup(GridDescription& root) {
 void DescribeMainPanel(PanelDescription& p) {
   p.title = "Tavrel Dumper";
   GridDescription& root = p.root;
+  folderGroup(root);
   linkGroup(root);
   norGroup(root);
   nandGroup(root);
   progressGroup(root);
-  GridDescription& buttons = root.addGrid({4, 0});
+  GridDescription& buttons = root.addGrid({5, 0});
   buttons.add({0, 0}, {.kind = ControlKind::ToggleButton,
                        .id = MAIN_LOG_TOGGLE,
                        .label = "Show lo&g",
@@ -149,7 +169,7 @@ void DescribeMainPanel(PanelDescription& p) {
   buttons.add({0, 2}, button(MAIN_QUIT, "&Quit", "dumper_exit"));
   // The log of what the operations did, folded away until asked for; it
   // takes the room the operator gives the window.
-  GridDescription& log = root.addGrid({5, 0}, "Log (also in dumper.log)", 1);
+  GridDescription& log = root.addGrid({6, 0}, "Log (also in dumper.log)", 1);
   log.id = MAIN_LOG_PANE;
   log.hidden = true;
   log.add({0, 0}, {.kind = ControlKind::TextBox, .id = MAIN_LOG, .minWidthChars = 93,

@@ -245,6 +245,23 @@ void CloseQuestions() {
   if (g_face != nullptr) g_face->CloseQuestions();
 }
 
+bool FolderPopup(const char* title, const std::string& start, std::string& chosen) {
+  if (g_face == nullptr) return false;
+  const std::optional<std::string> path = g_face->ChooseFolder(title != nullptr ? title : "", start);
+  if (!path) return false;
+  chosen = *path;
+  return true;
+}
+
+bool FileToWritePopup(const char* title, const std::string& start, std::string& chosen) {
+  if (g_face == nullptr) return false;
+  const std::optional<std::string> path =
+      g_face->ChooseFileToWrite(title != nullptr ? title : "", start);
+  if (!path) return false;
+  chosen = *path;
+  return true;
+}
+
 void UiTimer::Start(int intervalMs, std::function<void()> tick) {
   Stop();
   if (g_face != nullptr) id_ = g_face->StartTimer(intervalMs, std::move(tick));

@@ -48,6 +48,10 @@ void AskPopup(const char* title, const char* message, const char* confirmText,
 // Closes every question still open, unanswered.
 void CloseQuestions();
 
+// The face's choosers: true with the path chosen, false when cancelled.
+bool FolderPopup(const char* title, const std::string& start, std::string& chosen);
+bool FileToWritePopup(const char* title, const std::string& start, std::string& chosen);
+
 // A repeating timer of the face, stopped when it goes.
 class UiTimer {
  public:

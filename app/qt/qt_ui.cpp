@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -272,6 +274,39 @@ void QtUi::CloseQuestions() {
       box->reject();
     }
   }
+}
+
+std::optional<std::string> QtUi::choose(QFileDialog* dialog) {
+  QPointer<QFileDialog> d = dialog;
+  // Qt's own chooser: the same on every desktop, and one a test can answer.
+  d->setOption(QFileDialog::DontUseNativeDialog);
+  if (chooserWatcher_) {
+    QTimer::singleShot(0, d, [this, d]() {
+      if (chooserWatcher_ && d) chooserWatcher_(*d);
+    });
+  }
+  std::optional<std::string> chosen;
+  if (d->exec() == QDialog::Accepted && d && !d->selectedFiles().isEmpty()) {
+    chosen = QDir::toNativeSeparators(d->selectedFiles().front()).toStdString();
+  }
+  delete d.data();
+  return chosen;
+}
+
+std::optional<std::string> QtUi::ChooseFolder(const std::string& title, const std::string& start) {
+  auto* dialog = new QFileDialog(owner(), QString::fromStdString(title), QString::fromStdString(start));
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  return choose(dialog);
+}
+
+std::optional<std::string> QtUi::ChooseFileToWrite(const std::string& title, const std::string& start) {
+  auto* dialog = new QFileDialog(owner(), QString::fromStdString(title), QString::fromStdString(start));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  // The window appends to a file that is there: nothing is replaced.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  return choose(dialog);
 }
 
 void QtUi::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

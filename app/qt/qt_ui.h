@@ -14,6 +14,7 @@
 
 class QAction;
 class QEventLoop;
+class QFileDialog;
 class QMenuBar;
 class QMessageBox;
 class QTimer;
@@ -43,6 +44,10 @@ class QtUi final : public UiFace {
   bool ConfirmPopup(const Question& question) override;
   void AskPopup(const Question& question, std::function<void(bool)> answer) override;
   void CloseQuestions() override;
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& start) override;
+  std::optional<std::string> ChooseFileToWrite(const std::string& title,
+                                               const std::string& start) override;
   void ProcessEvents() override;
   int RunLoop() override;
   void QuitLoop(int code) override;
@@ -58,6 +63,9 @@ class QtUi final : public UiFace {
   // close it or answer it. Tests close every pop-up.
   using PopupWatcher = std::function<void(QMessageBox& box)>;
   void setPopupWatcher(PopupWatcher watcher) { popupWatcher_ = std::move(watcher); }
+  // The same for the folder and file choosers, once each is on screen.
+  using ChooserWatcher = std::function<void(QFileDialog& dialog)>;
+  void setChooserWatcher(ChooserWatcher watcher) { chooserWatcher_ = std::move(watcher); }
 
   // What a person sees and touches, for tests and the screenshot tour.
   QWidget* panelWindow(int panel) const;
@@ -100,5 +108,7 @@ class QtUi final : public UiFace {
   bool quitPending_ = false;
   int quitCode_ = 0;
   PopupWatcher popupWatcher_;
+  ChooserWatcher chooserWatcher_;
+  std::optional<std::string> choose(QFileDialog* dialog);
   FaceEvents events_;
 };

@@ -22,6 +22,7 @@
 #include "app/callbacks.h"
 #include "app/control_ids.h"
 #include "app/remembered_settings.h"
+#include "app/work_folder.h"
 #include "app/stopping.h"
 #include "desc/flash_description.h"
 #include "app/panels.h"
@@ -224,6 +225,8 @@ int main(int argc, char* argv[]) {
   v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
   RestoreRememberedSettings();
   dwl10_100InitFlashDescription();
+  // The kept work folder, where flash.txt is read again.
+  RestoreWorkFolder();
   QTimer::singleShot(0, &tour);
   RunUserInterface();
   DiscardPanel(dumper);

@@ -105,6 +105,15 @@ class RecordingFace final : public UiFace {
     answer(answerQuestions);
   }
   void CloseQuestions() override {}
+  // What the choosers answer: a path, or nothing for Cancel.
+  std::optional<std::string> folderAnswer;
+  std::optional<std::string> fileAnswer;
+  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override {
+    return folderAnswer;
+  }
+  std::optional<std::string> ChooseFileToWrite(const std::string&, const std::string&) override {
+    return fileAnswer;
+  }
   void ProcessEvents() override { ++pumps_; }
   int RunLoop() override { return 0; }
   void QuitLoop(int) override {}
