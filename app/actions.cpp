@@ -17,6 +17,7 @@
 #include "base/events.h"
 #include "desc/tfs_description.h"
 #include "base/context.h"
+#include "ops/dump_options.h"
 #include "ops/run_operation.h"
 #include "app/panels.h"
 #include "app/ui.h"
@@ -31,8 +32,11 @@ bool g_running = false;
 
 constexpr const char* kTfsFileName = "tfs.cfg";
 constexpr const char* kResumeRefusedTitle = "Resume";
-constexpr const char* kResumeRefusedText =
-    "The dump cannot be continued: dump.txt or its resume record has changed. Nothing was sent.";
+// Names the dump's output file, with its resume record beside it.
+std::string ResumeRefusedText() {
+  return "The dump cannot be continued: " + sg_DumpOptions.output +
+         " or its resume record has changed. Nothing was sent.";
+}
 
 // The length the handset path is read with: 42 characters and the terminator.
 constexpr int kNandPathBytes = sizeof(DownloadContext{}.v_NandPath);
@@ -142,7 +146,7 @@ int resume_dump(int, int, int event, void*, int, int) {
   const DownloadResult result = runAction(OperationKind::NorDump, Lock::Dumping, &ResumeNorDump);
   if (result.kind == RESULT_REFUSED) {
     // Nothing was sent and no result panel came: the panel is given back.
-    MessagePopup(kResumeRefusedTitle, kResumeRefusedText);
+    MessagePopup(kResumeRefusedTitle, ResumeRefusedText().c_str());
     UnlockAfterDump();
   }
   return 0;

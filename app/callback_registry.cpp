@@ -41,6 +41,7 @@ constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(select_port),
     CONTROL_CALLBACK(select_device),
     CONTROL_CALLBACK(choose_work_folder),
+    CONTROL_CALLBACK(choose_output_file),
     CONTROL_CALLBACK(dwl51_62MMISelectSpeed),
     CONTROL_CALLBACK(select_start),
     CONTROL_CALLBACK(select_end),

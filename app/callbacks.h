@@ -13,6 +13,9 @@ int select_device(int panel, int control, int event, void* callbackData, int eve
 // Asks for another work folder and works there from then on.
 int choose_work_folder(int panel, int control, int event, void* callbackData, int eventData1,
                        int eventData2);
+// Asks for another file for the NOR dump to append to.
+int choose_output_file(int panel, int control, int event, void* callbackData, int eventData1,
+                       int eventData2);
 int dwl51_62MMISelectSpeed(int panel, int control, int event, void* callbackData, int eventData1,
                            int eventData2);
 int select_start(int panel, int control, int event, void* callbackData, int eventData1,

@@ -38,6 +38,9 @@ inline constexpr int MAIN_CHOOSE_FOLDER = 39;
 inline constexpr int MAIN_SPM_STATE = 40;
 inline constexpr int MAIN_FLASH_TXT_STATE = 41;
 inline constexpr int MAIN_TFS_STATE = 42;
+// The file the NOR dump appends to, and the button that changes it.
+inline constexpr int MAIN_OUTPUT_FILE = 43;
+inline constexpr int MAIN_CHOOSE_OUTPUT = 44;
 
 // Menu bar 1 of dumper.uir.
 inline constexpr int MENU_FLASH_ERASE = 3;

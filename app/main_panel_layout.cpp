@@ -7,6 +7,7 @@
 #include "base/flash_map.h"
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
+#include "ops/dump_options.h"
 #include "ops/settings_check.h"
 
 namespace {
@@ -102,9 +103,14 @@ void norGroup(GridDescription& root) {
   g.add({0, 4}, numeric(MAIN_END_SECTOR, kFirstSector, kLastSector, kLastSector, "select_end"))
       .minWidthChars = 15;
   g.columnStretch = {{5, 1}};
-  g.add({1, 0, 1, 5},
-        label(MAIN_RANGE_HINT, "Any of sectors 0 to 269; each dump is appended to dump.txt"));
-  g.add({1, 5, 1, 1, Align::Right}, button(MAIN_DUMP_NOR, "&Dump NOR flash", "dumper_start"));
+  g.add({1, 0}, label(0, "Output file"));
+  g.add({1, 1, 1, 4}, label(MAIN_OUTPUT_FILE, kDefaultDumpFileName));
+  g.add({1, 5, 1, 1, Align::Right},
+        button(MAIN_CHOOSE_OUTPUT, "Choose &output file...", "choose_output_file"))
+      .dimsWith = MAIN_DUMP_NOR;
+  g.add({2, 0, 1, 5},
+        label(MAIN_RANGE_HINT, "Any of sectors 0 to 269; each dump is appended to the output file"));
+  g.add({2, 5, 1, 1, Align::Right}, button(MAIN_DUMP_NOR, "&Dump NOR flash", "dumper_start"));
 }
 
 void nandGroup(GridDescription& root) {

@@ -8,6 +8,7 @@
 #include "base/context.h"
 #include "base/flash_map.h"
 #include "cmd/nand_file_table.h"
+#include "ops/dump_options.h"
 #include "platform/serial_ports.h"
 #include "platform/clock.h"
 #include "app/panels.h"
@@ -19,7 +20,6 @@ constexpr int kCountdownTickMs = 1000;
 // Once the handset answered, the prompt's instruction is done; its stage
 // line below says what the boot does next.
 constexpr const char* kAnsweredText = "The handset is on: keep it connected.";
-constexpr const char* kDumpFileName = "dump.txt";
 
 }  // namespace
 
@@ -41,7 +41,7 @@ OperationWatch::OperationWatch(OperationKind what) : previous_(InstalledOperatio
   facts_.device = ComDeviceName(c.v_ComPort);
   facts_.folder = std::filesystem::current_path().string();
   if (what == OperationKind::NorDump) {
-    facts_.outputFile = kDumpFileName;
+    facts_.outputFile = sg_DumpOptions.output;
     facts_.norDump = true;
     facts_.rangeOffset = SectorOffset(c.v_DumpStartSector);
   } else if (what == OperationKind::NandFile) {

@@ -7,11 +7,11 @@
 #include "app/stopping.h"
 #include "base/flash_map.h"
 #include "link/boot.h"
+#include "ops/dump_options.h"
 #include "app/panels.h"
 
 namespace {
 
-constexpr const char* kDumpFileName = "dump.txt";
 
 std::string PathIn(const std::string& folder, const std::string& name) {
   return (std::filesystem::path(folder) / name).string();
@@ -35,7 +35,7 @@ std::string Success(const RunRecord& run, const DownloadContext& context,
                     const std::string& folder) {
   switch (run.what) {
     case OperationKind::NorDump:
-      return "Saved to " + PathIn(folder, kDumpFileName) + "\n" + std::to_string(run.done) +
+      return "Saved to " + PathIn(folder, sg_DumpOptions.output) + "\n" + std::to_string(run.done) +
              " bytes (" + SizeText(run.done) + "), " +
              SectorRangeText(context.v_DumpStartSector, context.v_DumpEndSector) + ".\n" +
              TookText(run);
@@ -96,8 +96,8 @@ std::string WhatWasKept(const RunRecord& run, const DownloadContext& context,
                         const std::string& folder) {
   switch (run.what) {
     case OperationKind::NorDump:
-      if (!run.anyBlock) return "Nothing was added to " + PathIn(folder, kDumpFileName) + ".";
-      return "Kept in " + PathIn(folder, kDumpFileName) + ": whole blocks of flash " +
+      if (!run.anyBlock) return "Nothing was added to " + PathIn(folder, sg_DumpOptions.output) + ".";
+      return "Kept in " + PathIn(folder, sg_DumpOptions.output) + ": whole blocks of flash " +
              FlashRangeText(run.firstOffset, run.nextOffset) + ", " +
              std::to_string(run.nextOffset - run.firstOffset) + " bytes (" +
              SizeText(run.nextOffset - run.firstOffset) + ").";

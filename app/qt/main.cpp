@@ -2,6 +2,7 @@
 // flash description, then the event loop until the operator quits.
 #include "app/callbacks.h"
 #include "app/remembered_settings.h"
+#include "app/dump_output.h"
 #include "app/work_folder.h"
 #include "desc/flash_description.h"
 #include "app/panels.h"
@@ -19,6 +20,7 @@ int main(int /*argc*/, char* argv[]) {
   dwl10_100InitFlashDescription();
   // The kept work folder, where flash.txt is read again.
   RestoreWorkFolder();
+  RestoreDumpOutput();
   RunUserInterface();
   DiscardPanel(dumper);
   CloseCVIRTE();

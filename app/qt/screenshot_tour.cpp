@@ -22,6 +22,7 @@
 #include "app/callbacks.h"
 #include "app/control_ids.h"
 #include "app/remembered_settings.h"
+#include "app/dump_output.h"
 #include "app/work_folder.h"
 #include "app/stopping.h"
 #include "desc/flash_description.h"
@@ -227,6 +228,7 @@ int main(int argc, char* argv[]) {
   dwl10_100InitFlashDescription();
   // The kept work folder, where flash.txt is read again.
   RestoreWorkFolder();
+  RestoreDumpOutput();
   QTimer::singleShot(0, &tour);
   RunUserInterface();
   DiscardPanel(dumper);

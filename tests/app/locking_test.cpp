@@ -14,8 +14,8 @@ std::vector<int> Sorted(std::vector<int> ids) {
 
 // The dump's lock leaves the progress controls (2, 3, 8) and their labels
 // (18, 20, 25) readable; Stop (30) is dimmed until an operation runs it.
-// The controls added around the port number go with it.
-const std::vector<int> kWithThePort = {MAIN_DEVICE, MAIN_CHOOSE_FOLDER};
+// The controls added beside the port number and the dump button go with them.
+const std::vector<int> kWithThePort = {MAIN_DEVICE, MAIN_CHOOSE_FOLDER, MAIN_CHOOSE_OUTPUT};
 std::vector<int> AndWithThePort(std::vector<int> ids) {
   ids.insert(ids.end(), kWithThePort.begin(), kWithThePort.end());
   return Sorted(ids);

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,6 +31,7 @@
 #include "app/port_device.h"
 #include "app/stopping.h"
 #include "base/context.h"
+#include "ops/dump_options.h"
 #include "app/panels.h"
 #include "app/qt/engine.h"
 #include "app/qt/qt_ui.h"
@@ -83,6 +85,7 @@ class WindowTest : public ::testing::Test {
       box.accept();
     });
     sg_DownloadContext = DownloadContext{};
+    sg_DumpOptions = DumpOptions{};
     // The machine's own ports, and no device chosen.
     UsePortListing(nullptr);
     ResetDeviceChoice();
@@ -168,6 +171,19 @@ class WindowTest : public ::testing::Test {
     if (edit) return edit->text().toStdString();
     if (box) return box->toPlainText().toStdString();
     return {};
+  }
+
+  // The operator's answer to the next folder or file chooser: `path`, or
+  // Cancel when it is empty.
+  void answerChooser(const std::string& path) {
+    ui->setChooserWatcher([path](QFileDialog& dialog) {
+      if (path.empty()) {
+        dialog.reject();
+        return;
+      }
+      dialog.selectFile(QString::fromStdString(path));
+      QMetaObject::invokeMethod(&dialog, "accept");
+    });
   }
 
   // Runs `act` once, at the first event pump at which `ready` holds: what an

@@ -1,7 +1,6 @@
 // The work folder: the three files' checks in plain words, the folder
 // chosen on the main panel and kept for the next run, and the operations
 // reading there.
-#include <QFileDialog>
 #include <QSettings>
 #include <filesystem>
 
@@ -72,17 +71,7 @@ class WorkFolderTest : public WindowTest {
     chosen = fs::canonical(dir.path() + "/bench").string();
     RestoreWorkFolder();
   }
-  // The operator's answer to the folder chooser: `chosen`, or Cancel.
-  void answerChooser(bool accept) {
-    ui->setChooserWatcher([this, accept](QFileDialog& dialog) {
-      if (!accept) {
-        dialog.reject();
-        return;
-      }
-      dialog.selectFile(QString::fromStdString(chosen));
-      QMetaObject::invokeMethod(&dialog, "accept");
-    });
-  }
+  void answerChooser(bool accept) { WindowTest::answerChooser(accept ? chosen : std::string()); }
 
   ScopedWorkDir dir;
   std::string chosen;
