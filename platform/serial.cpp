@@ -56,10 +56,7 @@ int waitRead(Port& p, int timeoutMs) {
     const int n = p.driver->read(p.buffer.data(), p.buffer.size(), slice);
     if (n != 0) return n;
     if (stopped) return kComStopped;
-    if (ClockNowMs() >= deadline) {
-      if (timeoutMs > 0) p.driver->waitExpired();
-      return kWaitTimedOut;
-    }
+    if (ClockNowMs() >= deadline) return kWaitTimedOut;
     ProcessSystemEvents();
   }
 }

@@ -36,9 +36,6 @@ class SerialDriver {
   // serial.cpp cuts the port time-out into short waits with the event pump
   // between them, so a driver never runs the pump itself.
   virtual int read(uint8_t* buffer, size_t capacity, int timeoutMs) = 0;
-  // Told when a whole port time-out of a reading call went by without a
-  // byte. A device has no use for it; the scripted port ends a silence there.
-  virtual void waitExpired() {}
 };
 
 // Opens the device named `device` with the given settings. Returns the driver

@@ -134,8 +134,8 @@ void HandsetModel::onStartRecord(Bytes& out) {
   for (uint8_t byte : ram_) sum += byte;
   if (!enter(Step::Start)) return;
   const size_t first = out.size();
-  out.push_back(reply(Step::Start, 0, kBootstrapHello));
-  out.push_back(reply(Step::Start, 1, kStackPointerSet));
+  reply(Step::Start, 0, kBootstrapHello, out);
+  reply(Step::Start, 1, kStackPointerSet, out);
   out.insert(out.end(), kStartReportTail, kUnexamined);
   stage_ = Stage::Started;
   say("<- 60 00 -> " + HexBytes(out.data() + first, out.size() - first) + ": bootstrap of " +
@@ -150,7 +150,7 @@ void HandsetModel::onGoAhead(uint8_t byte, Bytes& out) {
   }
   if (!enter(Step::FlashId)) return;
   const size_t first = out.size();
-  out.push_back(reply(Step::FlashId, 0, kFlashIdFollows));
+  reply(Step::FlashId, 0, kFlashIdFollows, out);
   out.push_back(setup_.manufacturer);
   out.push_back(setup_.device);
   const bool longId = (setup_.manufacturer == 0x01 || setup_.manufacturer == 0xEC) &&

@@ -1,7 +1,7 @@
-// The running bootstrap's link-control, read and erase commands. A wrong
-// acknowledge (a fault) makes the bootstrap drop the command, as the PC then
-// sends nothing more for it; the erase commands are the exception, since
-// the PC sends their parameters whatever the acknowledge was not 0xC1.
+// The running bootstrap's link-control, read and erase commands. A wrong or
+// missing acknowledge (a fault) makes the bootstrap drop the command, as the
+// PC then sends nothing more for it; the erase commands are the exception,
+// since the PC sends their parameters whatever the acknowledge was not 0xC1.
 #include <algorithm>
 #include <string>
 
@@ -52,24 +52,29 @@ std::string rateText(const LineRate& rate) {
   return std::to_string(rate.baud) + " bit/s, " + (rate.evenParity ? "even parity" : "no parity");
 }
 
+// A reply byte as reply() sent it: its value, or that none went.
+std::string sentText(int byte) {
+  if (byte < 0) return "nothing";
+  const auto value = static_cast<uint8_t>(byte);
+  return HexBytes(&value, 1);
+}
+
 }  // namespace
 
 void HandsetModel::onCommand(uint8_t command, Bytes& out) {
   const std::string pc = "<- " + HexBytes(&command, 1);
-  // Commands that the PC ends with a wrong acknowledge: drop them there.
+  // Commands that the PC ends with a wrong or missing acknowledge: drop them there.
   auto accepted = [&](Step step) {
-    const uint8_t ack = reply(step, 0, kAccepted);
-    out.push_back(ack);
+    const int ack = reply(step, 0, kAccepted, out);
     if (ack == kAccepted) return true;
-    say(pc + " -> " + HexBytes(&ack, 1) + ": command dropped");
+    say(pc + " -> " + sentText(ack) + ": command dropped");
     return false;
   };
   switch (command) {
     case kCmdConfirm: {
       if (!enter(Step::Confirm)) return;
-      const uint8_t answer = reply(Step::Confirm, 0, kSpeedConfirmed);
-      out.push_back(answer);
-      say(pc + " -> " + HexBytes(&answer, 1) + ": speed confirmation at " + rateText(rate_));
+      const int answer = reply(Step::Confirm, 0, kSpeedConfirmed, out);
+      say(pc + " -> " + sentText(answer) + ": speed confirmation at " + rateText(rate_));
       return;
     }
     case kCmdGpio:
@@ -78,11 +83,10 @@ void HandsetModel::onCommand(uint8_t command, Bytes& out) {
       const Step step = gpio ? Step::Gpio : Step::Pmu;
       if (!enter(step) || !accepted(step)) return;
       const uint8_t right = gpio ? kGpioDone : kPmuDone;
-      const uint8_t done = reply(step, 1, right);
-      out.push_back(done);
+      const int done = reply(step, 1, right, out);
       // The PC reads one more byte after a good PMU set-up.
       if (!gpio && done == right) out.push_back(kUnexamined);
-      say(pc + " -> C0 " + HexBytes(&done, 1) + (gpio ? ": GPIO set up" : ": PMU set up"));
+      say(pc + " -> C0 " + sentText(done) + (gpio ? ": GPIO set up" : ": PMU set up"));
       return;
     }
     case kCmdSpeed:
@@ -101,31 +105,33 @@ void HandsetModel::onCommand(uint8_t command, Bytes& out) {
             " of the session refused");
         return;
       }
-      out.push_back(reply(Step::Erase, 0, kAccepted));
+      reply(Step::Erase, 0, kAccepted, out);
       await(kEraseParameterBytes, &HandsetModel::onEraseParameters, out);
       return;
     }
     case kCmdAddressErase:
       if (!enter(Step::Erase)) return;
-      out.push_back(reply(Step::Erase, 0, kAccepted));
+      reply(Step::Erase, 0, kAccepted, out);
       await(4, &HandsetModel::onEraseAddress, out);
       return;
     case kCmdChipErase: {
       if (!enter(Step::Erase)) return;
-      out.push_back(reply(Step::Erase, 0, kAccepted));
+      const size_t first = out.size();
+      reply(Step::Erase, 0, kAccepted, out);
       flash_.eraseAll();
-      out.push_back(reply(Step::Erase, 1, kEraseTaken));
-      out.push_back(kEraseDone);
-      say(pc + " -> " + HexBytes(out.data() + out.size() - 3, 3) + ": whole flash erased");
+      reply(Step::Erase, 1, kEraseTaken, out);
+      reply(Step::Erase, 2, kEraseDone, out);
+      say(pc + " -> " + HexBytes(out.data() + first, out.size() - first) + ": whole flash erased");
       return;
     }
     case kCmdNandErase: {
       // The PC waits for the completion byte whatever the acknowledge.
       if (!enter(Step::NandErase)) return;
-      out.push_back(reply(Step::NandErase, 0, kAccepted));
+      const size_t first = out.size();
+      reply(Step::NandErase, 0, kAccepted, out);
       nand_.format();
-      out.push_back(reply(Step::NandErase, 1, kNandErased));
-      say(pc + " -> " + HexBytes(out.data() + out.size() - 2, 2) + ": NAND volume formatted");
+      reply(Step::NandErase, 1, kNandErased, out);
+      say(pc + " -> " + HexBytes(out.data() + first, out.size() - first) + ": NAND volume formatted");
       return;
     }
     case kCmdNandFile:
@@ -152,10 +158,9 @@ void HandsetModel::onCommand(uint8_t command, Bytes& out) {
 void HandsetModel::onSpeedParameters(Bytes& out) {
   const uint8_t* p = params_.data();
   const std::string pc = "<- E0 " + HexBytes(p, kSpeedParameterBytes);
-  const uint8_t taken = reply(Step::Speed, 1, kSpeedTaken);
-  out.push_back(taken);
+  const int taken = reply(Step::Speed, 1, kSpeedTaken, out);
   if (taken != kSpeedTaken) {
-    say(pc + " -> C0 " + HexBytes(&taken, 1) + ": speed change dropped");
+    say(pc + " -> C0 " + sentText(taken) + ": speed change dropped");
     return;
   }
   const uint32_t sum = uint32_t{p[0]} + p[1] + p[2];
@@ -165,10 +170,9 @@ void HandsetModel::onSpeedParameters(Bytes& out) {
     say(pc + " -> C0 C3 01: checksum wrong, the rate stays " + rateText(rate_));
     return;
   }
-  const uint8_t verdict = reply(Step::Speed, 2, kSpeedChecksumGood);
-  out.push_back(verdict);
+  const int verdict = reply(Step::Speed, 2, kSpeedChecksumGood, out);
   if (verdict != kSpeedChecksumGood) {
-    say(pc + " -> C0 C3 " + HexBytes(&verdict, 1) + ": the rate stays " + rateText(rate_));
+    say(pc + " -> C0 C3 " + sentText(verdict) + ": the rate stays " + rateText(rate_));
     return;
   }
   rate_ = LineRate{SpeedRowRate(p[0], p[1], p[2]), false};
@@ -184,10 +188,9 @@ void HandsetModel::onReadParameters(Bytes& out) {
     say(pc + ": a read of more than 16 MiB is refused");
     return;
   }
-  const uint8_t taken = reply(Step::Read, 1, kReadParametersTaken);
-  out.push_back(taken);
+  const int taken = reply(Step::Read, 1, kReadParametersTaken, out);
   if (taken != kReadParametersTaken) {
-    say(pc + " -> C0 " + HexBytes(&taken, 1) + ": read dropped");
+    say(pc + " -> C0 " + sentText(taken) + ": read dropped");
     return;
   }
   Bytes data(length);
@@ -234,9 +237,9 @@ void HandsetModel::onEraseParameters(Bytes& out) {
            (status == kEraseDone ? " erased" : " not erased");
   }
   const size_t first = out.size();
-  out.push_back(reply(Step::Erase, 1, kEraseTaken));
-  out.push_back(status);
-  say(pc + " -> " + HexBytes(out.data() + first, 2) + ": " + what);
+  reply(Step::Erase, 1, kEraseTaken, out);
+  reply(Step::Erase, 2, status, out);
+  say(pc + " -> " + HexBytes(out.data() + first, out.size() - first) + ": " + what);
 }
 
 void HandsetModel::onEraseAddress(Bytes& out) {
@@ -244,17 +247,17 @@ void HandsetModel::onEraseAddress(Bytes& out) {
   const std::optional<NorSector> sector =
       address - kNorBase < kNorBytes ? SectorHolding(address - kNorBase) : std::nullopt;
   if (sector) flash_.erase(*sector);
-  out.push_back(reply(Step::Erase, 1, kEraseTaken));
-  out.push_back(sector ? kEraseDone : kEraseFailed);
-  say("<- E3 " + HexBytes(params_.data(), 4) + " -> " + HexBytes(out.data() + out.size() - 2, 2) +
+  const size_t first = out.size();
+  reply(Step::Erase, 1, kEraseTaken, out);
+  reply(Step::Erase, 2, sector ? kEraseDone : kEraseFailed, out);
+  say("<- E3 " + HexBytes(params_.data(), 4) + " -> " + HexBytes(out.data() + first, out.size() - first) +
       (sector ? ": sector " + std::to_string(sector->number) + " erased" : ": not in the flash"));
 }
 
 void HandsetModel::onSwitchOff(Bytes& out) {
   if (!enter(Step::SwitchOff)) return;
-  const uint8_t ack = reply(Step::SwitchOff, 0, kAccepted);
-  out.push_back(ack);
-  say("<- E8 -> " + HexBytes(&ack, 1) + ": switched off");
+  const int ack = reply(Step::SwitchOff, 0, kAccepted, out);
+  say("<- E8 -> " + sentText(ack) + ": switched off");
   stage_ = Stage::Off;
   rate_ = LineRate{};
 }

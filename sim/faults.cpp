@@ -95,20 +95,35 @@ bool ParseSilentFrom(const std::string& text, Faults& faults, std::string& error
   return true;
 }
 
-bool ParseBadAck(const std::string& text, Faults& faults, std::string& error) {
+namespace {
+
+// STEP[:POS[:TIMES[:FROM]]] of a wrong or a missing reply byte.
+bool parseReplyFault(const std::string& text, bool leftOut, Faults& faults, std::string& error) {
   const std::vector<std::string> parts = splitColons(text);
   AckFault fault;
+  fault.leftOut = leftOut;
   const std::optional<Step> step = ParseStep(parts[0]);
-  bool ok = step.has_value() && step != Step::Wakeup && parts.size() <= 3;
+  bool ok = step.has_value() && step != Step::Wakeup && parts.size() <= 4;
   if (ok) fault.step = *step;
   if (ok && parts.size() >= 2) ok = parseCount(parts[1], fault.position);
-  if (ok && parts.size() == 3) ok = parseCount(parts[2], fault.times);
+  if (ok && parts.size() >= 3) ok = parseCount(parts[2], fault.times);
+  if (ok && parts.size() == 4) ok = parseCount(parts[3], fault.from);
   if (!ok) {
-    error = "expected STEP[:POS[:TIMES]], STEP a step name or command byte";
+    error = "expected STEP[:POS[:TIMES[:FROM]]], STEP a step name or command byte";
     return false;
   }
   faults.badAcks.push_back(fault);
   return true;
+}
+
+}  // namespace
+
+bool ParseBadAck(const std::string& text, Faults& faults, std::string& error) {
+  return parseReplyFault(text, false, faults, error);
+}
+
+bool ParseNoReply(const std::string& text, Faults& faults, std::string& error) {
+  return parseReplyFault(text, true, faults, error);
 }
 
 bool ParseEraseStatus(const std::string& text, Faults& faults, std::string& error) {

@@ -37,12 +37,15 @@ const char* StepName(Step step);
 std::optional<Step> ParseStep(const std::string& text);
 
 // The handset sends a wrong byte in place of reply byte `position` of `step`
-// (0 the acknowledge, then the later reply bytes the PC checks), for the
-// first `times` occurrences of the step in a session (all when negative).
+// (0 the acknowledge, then the later reply bytes the PC checks), or leaves
+// the byte out, for `times` occurrences of the step in a session from
+// occurrence `from` on (every one from there when `times` is negative).
 struct AckFault {
   Step step = Step::Read;
   int position = 0;
   int times = -1;
+  int from = 0;
+  bool leftOut = false;
 };
 
 struct Faults {
@@ -62,6 +65,9 @@ struct Faults {
   // read when negative). The drop counts every block sent.
   int badChecksumBlock = -1;  // a wrong checksum after the block's bytes
   int badChecksumTimes = -1;
+  // Stray bytes (0xC0, which looks like an acknowledge) that follow every
+  // wrong checksum, as a line that garbles a block may also add bytes.
+  int strayAfterBadChecksum = 0;
   int cutBlock = -1;  // half the block's bytes, then nothing
   int cutBlockTimes = -1;
   int dropAfterBlock = -1;
@@ -78,13 +84,14 @@ struct Faults {
 
 // Parsers of the command-line forms; each returns false, with a reason in
 // `error`, when the text does not parse.
-//   STEP[:N]              silent from occurrence N of STEP
-//   STEP[:POS[:TIMES]]    wrong reply byte
+//   STEP[:N]                   silent from occurrence N of STEP
+//   STEP[:POS[:TIMES[:FROM]]]  wrong or missing reply byte
 //   SECTOR:BYTE           erase status
 //   BYTE[:K]              NAND status
 //   K[:TIMES]             a block fault on block K, its first TIMES reads
 bool ParseSilentFrom(const std::string& text, Faults& faults, std::string& error);
 bool ParseBadAck(const std::string& text, Faults& faults, std::string& error);
+bool ParseNoReply(const std::string& text, Faults& faults, std::string& error);
 bool ParseEraseStatus(const std::string& text, Faults& faults, std::string& error);
 bool ParseNandStatus(const std::string& text, Faults& faults, std::string& error);
 bool ParseBlockFault(const std::string& text, int& block, int& times, std::string& error);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/wire.h"
+
 namespace sim {
 
 namespace {
@@ -80,6 +82,7 @@ void HandsetModel::powerOn() {
   registerSet_ = false;
   dataRecords_ = 0;
   ram_.clear();
+  taken_.clear();
   occurrences_.fill(0);
   blocks_ = 0;
   block_ = -1;
@@ -153,6 +156,13 @@ void HandsetModel::receive(uint8_t byte, Bytes& out, PcLine pc) {
     return;
   }
   losing_ = false;
+  if (stage_ == Stage::Commands) {
+    if (next_ == nullptr) {
+      taken_.push_back({byte, {}});
+    } else if (!taken_.empty()) {
+      taken_.back().parameters.push_back(byte);
+    }
+  }
   if (next_ != nullptr) {
     params_.push_back(byte);
     if (params_.size() == need_) {
@@ -201,16 +211,22 @@ bool HandsetModel::enter(Step step) {
   return true;
 }
 
-uint8_t HandsetModel::reply(Step step, int position, uint8_t right) {
+int HandsetModel::reply(Step step, int position, uint8_t right, Bytes& out) {
   const int occurrence = occurrences_[static_cast<int>(step)] - 1;
   for (const AckFault& fault : setup_.faults.badAcks) {
-    if (fault.step == step && fault.position == position &&
-        (fault.times < 0 || occurrence < fault.times)) {
-      const auto wrong = static_cast<uint8_t>(right ^ kWrongReplyBit);
-      say("fault: " + hexByte(wrong) + " sent instead of " + hexByte(right));
-      return wrong;
+    const bool hit = fault.step == step && fault.position == position && occurrence >= fault.from &&
+                     (fault.times < 0 || occurrence < fault.from + fault.times);
+    if (!hit) continue;
+    if (fault.leftOut) {
+      say("fault: " + hexByte(right) + " left out");
+      return -1;
     }
+    const auto wrong = static_cast<uint8_t>(right ^ kWrongReplyBit);
+    say("fault: " + hexByte(wrong) + " sent instead of " + hexByte(right));
+    out.push_back(wrong);
+    return wrong;
   }
+  out.push_back(right);
   return right;
 }
 
@@ -232,12 +248,17 @@ void HandsetModel::sendBlock(const uint8_t* data, size_t count, Bytes& out) {
     uint32_t sum = 0;
     for (size_t i = 0; i < count; ++i) sum += data[i];
     out.insert(out.end(), data, data + count);
-    if (hits(faults.badChecksumBlock, faults.badChecksumTimes)) {
+    const bool corrupt = hits(faults.badChecksumBlock, faults.badChecksumTimes);
+    if (corrupt) {
       ++sum;
       say("fault: checksum of block " + std::to_string(block_) + " corrupted (read " +
           std::to_string(read + 1) + ")");
     }
     for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(sum >> (8 * k)));
+    if (corrupt && faults.strayAfterBadChecksum > 0) {
+      out.insert(out.end(), static_cast<size_t>(faults.strayAfterBadChecksum), kAccepted);
+      say("fault: " + std::to_string(faults.strayAfterBadChecksum) + " stray bytes after it");
+    }
   }
   if (sent == faults.dropAfterBlock) {
     stage_ = Stage::Dropped;

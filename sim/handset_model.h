@@ -51,6 +51,14 @@ struct HandsetSetup {
   std::string nandFolder;
 };
 
+// One command the running bootstrap took: its byte and, in order, every
+// byte the PC sent for it after that byte (its parameters, a path, the
+// entries of the described files).
+struct TakenCommand {
+  uint8_t command = 0;
+  Bytes parameters;
+};
+
 enum class Stage {
   Off,            // switched off: the line is quiet
   WakeUp,         // the boot ROM announces itself and waits for 0x44
@@ -68,7 +76,10 @@ class HandsetModel {
   explicit HandsetModel(HandsetSetup setup = {});
 
   NorFlash& flash() { return flash_; }
+  const NorFlash& flash() const { return flash_; }
   NandStore& nand() { return nand_; }
+  // The faults to commit; a change holds from the next step it concerns.
+  Faults& faults() { return setup_.faults; }
   // One line per step of the exchange.
   void setLog(std::function<void(const std::string&)> sink) { log_ = std::move(sink); }
 
@@ -97,6 +108,9 @@ class HandsetModel {
   // The bootstrap as loaded by the last boot.
   const Bytes& loadedBootstrap() const { return ram_; }
   int sessions() const { return sessions_; }
+  // Every command the bootstrap took in this session, as it came off the
+  // line: a silenced handset takes none, bytes lost to a wrong rate are not in.
+  const std::vector<TakenCommand>& commandsTaken() const { return taken_; }
 
  private:
   using Handler = void (HandsetModel::*)(Bytes& out);
@@ -106,9 +120,9 @@ class HandsetModel {
   void await(size_t count, Handler next, Bytes& out);
   // Enters one occurrence of `step`; false when a fault silences it.
   bool enter(Step step);
-  // The reply byte `position` of the current step: `right`, or a wrong byte
-  // when a fault says so.
-  uint8_t reply(Step step, int position, uint8_t right);
+  // Sends reply byte `position` of the current step: `right`, or a wrong
+  // byte or none when a fault says so. Returns the byte sent, or -1.
+  int reply(Step step, int position, uint8_t right, Bytes& out);
   // Sends a data block and its checksum, answering the request whose
   // parameters are in params_, and commits the block faults.
   void sendBlock(const uint8_t* data, size_t count, Bytes& out);
@@ -163,6 +177,7 @@ class HandsetModel {
   Bytes ram_;
 
   // Bootstrap state and the counts the faults go by, for this session.
+  std::vector<TakenCommand> taken_;
   std::array<int, kStepCount> occurrences_{};
   int blocks_ = 0;  // every data block sent
   // The block faults' count: distinct blocks, and reads of the current one.

@@ -57,6 +57,7 @@ bool writeDefaultImage(const std::string& path) {
 struct FaultTexts {
   std::string silentFrom;
   std::vector<std::string> badAcks;
+  std::vector<std::string> noReplies;
   std::vector<std::string> eraseStatus;
   std::string nandStatus;
   std::string badChecksum;
@@ -73,6 +74,12 @@ bool applyFaultTexts(const FaultTexts& texts, sim::HandsetSetup& setup, std::str
   for (const std::string& text : texts.badAcks) {
     if (!sim::ParseBadAck(text, faults, error)) {
       error = "--bad-ack: " + error;
+      return false;
+    }
+  }
+  for (const std::string& text : texts.noReplies) {
+    if (!sim::ParseNoReply(text, faults, error)) {
+      error = "--no-reply: " + error;
       return false;
     }
   }
@@ -141,14 +148,20 @@ int main(int argc, char** argv) {
   app.add_option("--silent-from", texts.silentFrom,
                  "STEP[:N]: silent from occurrence N (default 0) of STEP in each session");
   app.add_option("--bad-ack", texts.badAcks,
-                 "STEP[:POS[:TIMES]]: a wrong reply byte POS (default 0) of STEP, for its first "
-                 "TIMES occurrences in each session (default all)");
+                 "STEP[:POS[:TIMES[:FROM]]]: a wrong reply byte POS (default 0) of STEP, for TIMES "
+                 "occurrences (default all) from occurrence FROM (default 0) in each session");
+  app.add_option("--no-reply", texts.noReplies,
+                 "STEP[:POS[:TIMES[:FROM]]]: reply byte POS of STEP left out, counted as for "
+                 "--bad-ack");
   app.add_flag("--noise-only", setup.faults.noiseOnly,
                "the announcements hold the noise bytes only, never 0xBE");
   app.add_option("--bad-checksum-block", texts.badChecksum,
                  "K[:TIMES]: a wrong checksum after data block K (from 0) of each session, for "
                  "its first TIMES reads (default all); a request equal to the one before reads "
                  "the same block again");
+  app.add_option("--stray-bytes", setup.faults.strayAfterBadChecksum,
+                 "N: N stray bytes (C0) follow every wrong checksum")
+      ->check(CLI::Range(0, 1 << 20));
   app.add_option("--cut-block", texts.cutBlock,
                  "K[:TIMES]: data block K stops after half its bytes, for its first TIMES reads "
                  "(default all)");

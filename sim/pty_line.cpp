@@ -19,8 +19,9 @@ namespace {
 // How often the drain wait looks at the slave's input queue.
 constexpr long kDrainPollNs = 1000000;
 // The queue must read empty this many times in a row: bytes just written
-// may still be on their way into it.
-constexpr int kDrainEmptyLooks = 5;
+// may still be on their way into it, and on a busy machine the kernel's
+// worker that moves them there can be tens of milliseconds late.
+constexpr int kDrainEmptyLooks = 50;
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 

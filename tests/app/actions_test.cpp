@@ -3,7 +3,7 @@
 // nothing starts a second operation while one runs.
 #include <QTimer>
 
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial.h"
 #include "support/work_dir.h"
 #include "tests/app/window_fixture.h"

@@ -8,7 +8,7 @@
 #include "app/port_choice.h"
 #include "app/port_device.h"
 #include "app/remembered_settings.h"
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial_ports.h"
 #include "support/work_dir.h"
 #include "tests/app/window_fixture.h"

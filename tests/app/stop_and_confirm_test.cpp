@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
 #include "support/work_dir.h"

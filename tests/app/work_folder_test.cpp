@@ -7,7 +7,7 @@
 #include "app/remembered_settings.h"
 #include "app/work_folder.h"
 #include "desc/flash_description.h"
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "support/work_dir.h"
 #include "tests/app/window_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial.h"
 
 inline constexpr int kCmdPort = 4;

@@ -4,7 +4,7 @@
 
 #include "link/bootstrap_download.h"
 #include "base/context.h"
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial.h"
 #include "support/listening.h"
 #include "support/pump_counter.h"

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "link/uart.h"
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 
 namespace {
 

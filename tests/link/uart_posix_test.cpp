@@ -6,7 +6,7 @@
 #include <string>
 
 #include "link/uart.h"
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial.h"
 
 namespace {

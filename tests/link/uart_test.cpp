@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial.h"
 
 namespace {

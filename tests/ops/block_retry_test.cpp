@@ -37,7 +37,7 @@ class BlockRetryTest : public SequenceTest {
 
 struct RetryCase {
   const char* name;
-  std::function<void(BootstrapModel&)> fault;
+  std::function<void(sim::Faults&)> fault;
   int32_t retries;
   DownloadResult result;
   int blocksInFile;
@@ -48,35 +48,36 @@ struct RetryCase {
 
 void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
 
+// A wrong checksum on block `block` for its first `reads` reads.
+void BadChecksum(sim::Faults& f, int block, int reads) {
+  f.badChecksumBlock = block;
+  f.badChecksumTimes = reads;
+}
+
 const RetryCase kRetryCases[] = {
-    {"ChecksumOnceRecovers", [](BootstrapModel& h) { h.corruptChecksumOfRead = 2; }, 2, {0, 0}, 8, 9,
-     {2}, 2},
-    {"ChecksumTwiceRecoversAtTheLastTry",
-     [](BootstrapModel& h) {
-       h.corruptChecksumOfRead = 2;
-       h.corruptReads = 2;
-     },
-     2, {0, 0}, 8, 10, {2, 3}, 2},
-    {"ChecksumEveryTryEndsWith19",
-     [](BootstrapModel& h) {
-       h.corruptChecksumOfRead = 2;
-       h.corruptReads = 3;
-     },
-     2, {RESULT_COMMAND_ERROR, 19}, 2, 5, {2, 3}, 2},
-    {"NoRetriesEndAtTheFirstChecksumError", [](BootstrapModel& h) { h.corruptChecksumOfRead = 2; }, 0,
+    {"ChecksumOnceRecovers", [](sim::Faults& f) { BadChecksum(f, 2, 1); }, 2, {0, 0}, 8, 9, {2}, 2},
+    {"ChecksumTwiceRecoversAtTheLastTry", [](sim::Faults& f) { BadChecksum(f, 2, 2); }, 2, {0, 0}, 8,
+     10, {2, 3}, 2},
+    {"ChecksumEveryTryEndsWith19", [](sim::Faults& f) { BadChecksum(f, 2, 3); }, 2,
+     {RESULT_COMMAND_ERROR, 19}, 2, 5, {2, 3}, 2},
+    {"NoRetriesEndAtTheFirstChecksumError", [](sim::Faults& f) { BadChecksum(f, 2, 1); }, 0,
      {RESULT_COMMAND_ERROR, 19}, 2, 3, {}, 0},
-    {"BytesStoppingHalfWayAreReadAgain", [](BootstrapModel& h) { h.cutRead = 4; }, 1, {0, 0}, 8, 9,
-     {2}, 4},
+    {"BytesStoppingHalfWayAreReadAgain",
+     [](sim::Faults& f) {
+       f.cutBlock = 4;
+       f.cutBlockTimes = 1;
+     },
+     1, {0, 0}, 8, 9, {2}, 4},
     // Without the quiet wait the stray bytes would be taken for the next
     // read's acknowledge.
     {"StrayBytesAfterABadCopyAreDropped",
-     [](BootstrapModel& h) {
-       h.corruptChecksumOfRead = 0;
-       h.bytesAfterCorruptRead = 300;
+     [](sim::Faults& f) {
+       BadChecksum(f, 0, 1);
+       f.strayAfterBadChecksum = 300;
      },
      2, {0, 0}, 8, 9, {2}, 0},
     // A read the handset no longer accepts is not a damaged block.
-    {"RefusedReadIsNotRetried", [](BootstrapModel& h) { h.readAck = 0x55; }, 2,
+    {"RefusedReadIsNotRetried", [](sim::Faults& f) { f.badAcks.push_back({sim::Step::Read, 0}); }, 2,
      {RESULT_COMMAND_ERROR, 17}, -1, 0, {}, 0},
 };
 
@@ -84,14 +85,15 @@ class BlockRetryCaseTest : public BlockRetryTest, public ::testing::WithParamInt
 
 TEST_P(BlockRetryCaseTest, OnlyAGoodCopyReachesTheFile) {
   const RetryCase& c = GetParam();
-  c.fault(handset);
+  c.fault(faults());
   EXPECT_EQ(DumpSector0(c.retries), c.result);
   if (c.blocksInFile < 0) {
     EXPECT_FALSE(FileExists("dump.txt"));
   } else {
     EXPECT_EQ(ReadFileBytes("dump.txt"), Flash(0, static_cast<uint32_t>(c.blocksInFile) * kBlock));
   }
-  EXPECT_EQ(handset.readAddresses.size(), static_cast<size_t>(c.reads));
+  const std::vector<uint32_t> reads = ReadAddresses(handset);
+  EXPECT_EQ(reads.size(), static_cast<size_t>(c.reads));
   std::vector<int32_t> attempts;
   for (const RetryAttempt& retry : Retries()) {
     attempts.push_back(retry.attempt);
@@ -103,8 +105,8 @@ TEST_P(BlockRetryCaseTest, OnlyAGoodCopyReachesTheFile) {
   EXPECT_EQ(attempts, c.attempts);
   // Every try of the block asks for the block's own address.
   for (size_t i = 0; i < c.attempts.size(); ++i) {
-    ASSERT_LT(c.retriedBlock + i + 1, handset.readAddresses.size());
-    EXPECT_EQ(handset.readAddresses[c.retriedBlock + i + 1], kFlashBase + c.retriedBlock * kBlock);
+    ASSERT_LT(c.retriedBlock + i + 1, reads.size());
+    EXPECT_EQ(reads[c.retriedBlock + i + 1], kFlashBase + c.retriedBlock * kBlock);
   }
 }
 
@@ -114,11 +116,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockRetryCaseTest, ::testing::ValuesIn(kRetryCa
                          });
 
 TEST_F(BlockRetryTest, TheRetryNamesTheBlocksOffset) {
-  handset.corruptChecksumOfRead = 5;
+  BadChecksum(faults(), 5, 1);
   ASSERT_EQ(DumpSector0(2), (DownloadResult{RESULT_OK, 0}));
   ASSERT_EQ(Retries().size(), 1u);
   EXPECT_EQ(Retries()[0].offset, 5 * kBlock);
-  EXPECT_EQ(handset.readAddresses[5], handset.readAddresses[6]);
+  const std::vector<uint32_t> reads = ReadAddresses(handset);
+  ASSERT_EQ(reads.size(), 9u);
+  EXPECT_EQ(reads[5], reads[6]);
 }
 
 // With no retries the PC sends, up to the failure, exactly what it sends in
@@ -126,12 +130,12 @@ TEST_F(BlockRetryTest, TheRetryNamesTheBlocksOffset) {
 TEST_F(BlockRetryTest, WithoutRetriesTheLineCarriesOneTryOnly) {
   ASSERT_EQ(DumpSector0(0), (DownloadResult{RESULT_OK, 0}));
   const Bytes clean = port.written();
-  ASSERT_EQ(handset.readAddresses.size(), 8u);
+  ASSERT_EQ(ReadAddresses(handset).size(), 8u);
 
-  // The same dump again, its third read (the model's 11th) damaged.
-  handset.corruptChecksumOfRead = 10;
+  // The same dump again in a new session, its third read damaged.
+  SwitchOn();
+  BadChecksum(faults(), 2, 1);
   std::filesystem::remove("dump.txt");
-  const int switchOffs = handset.count(kSwitchOff);
   EXPECT_EQ(DumpSector0(0), (DownloadResult{RESULT_COMMAND_ERROR, 19}));
   const Bytes all = port.written();
   const Bytes written(all.begin() + static_cast<long>(clean.size()), all.end());
@@ -143,20 +147,19 @@ TEST_F(BlockRetryTest, WithoutRetriesTheLineCarriesOneTryOnly) {
   }
   ASSERT_GT(end, 0u);
   EXPECT_EQ(written, Bytes(clean.begin(), clean.begin() + static_cast<long>(end)));
-  EXPECT_EQ(handset.count(kSwitchOff), switchOffs);
+  EXPECT_EQ(Count(kSwitchOff), 0);
   EXPECT_TRUE(Retries().empty());
   EXPECT_EQ(ReadFileBytes("dump.txt"), Flash(0, 2 * kBlock));
 }
 
 TEST_F(BlockRetryTest, AStopEndsTheRetries) {
-  handset.corruptChecksumOfRead = 2;
-  handset.corruptReads = 3;
-  handset.onRead = [](int number) {
+  BadChecksum(faults(), 2, 3);
+  onRead = [](int number) {
     if (number == 2) RequestStop();
   };
   const DownloadResult result = DumpSector0(2);
   EXPECT_NE(result, (DownloadResult{RESULT_OK, 0}));
-  EXPECT_EQ(handset.readAddresses.size(), 3u);
+  EXPECT_EQ(ReadAddresses(handset).size(), 3u);
   EXPECT_TRUE(Retries().empty());
   EXPECT_EQ(ReadFileBytes("dump.txt"), Flash(0, 2 * kBlock));
 }
@@ -172,10 +175,9 @@ struct NandRetryCase {
 void PrintTo(const NandRetryCase& c, std::ostream* os) { *os << c.name; }
 
 const NandRetryCase kNandRetryCases[] = {
-    {"ByNumber", &Dump_NAND_Flash_File, [](DownloadContext&) {}, "User_Melody01.txt",
-     BootstrapModel::NandFileBytes(32768, 3)},
+    {"ByNumber", &Dump_NAND_Flash_File, [](DownloadContext&) {}, "User_Melody01.txt", kMelody01},
     {"ByPath", &Dump_NAND_Flash_Flex_File, [](DownloadContext& c) { StoreNandPath(c, "/user/sms.dat"); },
-     "sms.dat", BootstrapModel::NandFileBytes(BootstrapModel::kNandPathFileBytes, 1)},
+     "sms.dat", kSmsDat},
 };
 
 class NandRetryTest : public BlockRetryTest, public ::testing::WithParamInterface<NandRetryCase> {};
@@ -184,29 +186,30 @@ class NandRetryTest : public BlockRetryTest, public ::testing::WithParamInterfac
 // again, and the PC file holds the good copy only.
 TEST_P(NandRetryTest, ADamagedFileIsAskedForAgain) {
   const NandRetryCase& c = GetParam();
-  handset.corruptNandFile = 0;
+  BadChecksum(faults(), 0, 1);
   c.prepare(context);
   EXPECT_EQ(c.run(context), (DownloadResult{RESULT_OK, 0}));
   EXPECT_EQ(ReadFileBytes(c.pcFile), c.fileBytes);
-  ASSERT_EQ(handset.nandRequests.size(), 2u);
-  EXPECT_EQ(handset.nandRequests[0], handset.nandRequests[1]);
+  const std::vector<std::string> requests = NandRequests(handset);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0], requests[1]);
   const auto retries = Retries();
   ASSERT_EQ(retries.size(), 1u);
   EXPECT_EQ(retries[0].unit, RetryAttempt::Unit::NandFile);
   EXPECT_EQ(retries[0].code, 19);
   EXPECT_EQ(retries[0].attempt, 2);
   EXPECT_EQ(retries[0].tries, 3);
-  EXPECT_EQ(handset.commands.back(), kSwitchOff);
+  EXPECT_EQ(Commands().back(), kSwitchOff);
 }
 
 TEST_P(NandRetryTest, WithoutRetriesADamagedFileEndsTheDump) {
   const NandRetryCase& c = GetParam();
-  handset.corruptNandFile = 0;
+  BadChecksum(faults(), 0, 1);
   sg_DumpOptions.retries = 0;
   c.prepare(context);
   EXPECT_EQ(c.run(context), (DownloadResult{RESULT_COMMAND_ERROR, 19}));
   EXPECT_FALSE(FileExists(c.pcFile));
-  EXPECT_EQ(handset.nandRequests.size(), 1u);
+  EXPECT_EQ(NandRequests(handset).size(), 1u);
   EXPECT_TRUE(Retries().empty());
 }
 
@@ -223,11 +226,11 @@ TEST_F(BlockRetryTest, TheAllFilesDumpEndsAtADamagedFile) {
   vg_TFSDescritpion.NbFiles = 1;
   vg_TFSDescritpion.MaxFiles = 1;
   vg_TFSDescritpion.Files = files;
-  handset.corruptNandFile = 0;
+  BadChecksum(faults(), 0, 1);
   const DownloadResult result = Dump_NAND_Flash_All_File(context);
   vg_TFSDescritpion = saved;
   EXPECT_EQ(result, (DownloadResult{RESULT_COMMAND_ERROR, 19}));
-  EXPECT_EQ(handset.nandRequests.size(), 1u);
+  EXPECT_EQ(NandRequests(handset), (std::vector<std::string>{"all /a"}));
   EXPECT_TRUE(Retries().empty());
   EXPECT_FALSE(FileExists("TFS_Files.txt"));
 }

@@ -10,7 +10,7 @@
 
 #include "base/context.h"
 #include "ops/run_operation.h"
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "support/listening.h"
 #include "support/work_dir.h"
 

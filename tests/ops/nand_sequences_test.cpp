@@ -22,9 +22,16 @@ constexpr uint8_t kNandErase = 0xEC;
 
 // ---- Format ---------------------------------------------------------------
 
+// The handset formats the volume but never says it is done.
+void NoCompletion(sim::Faults& f) {
+  sim::AckFault missing{sim::Step::NandErase, 1};
+  missing.leftOut = true;
+  f.badAcks.push_back(missing);
+}
+
 struct FormatCase {
   const char* name;
-  std::function<void(BootstrapModel&, DownloadContext&)> fault;
+  std::function<void(sim::Faults&, DownloadContext&)> fault;
   int32_t flag;
   DownloadResult outcome;
   std::vector<std::string> popups;
@@ -36,62 +43,61 @@ class NandFormatTest : public SequenceTest, public ::testing::WithParamInterface
 
 TEST_P(NandFormatTest, FlagOutcomeAndPopups) {
   const FormatCase& c = GetParam();
-  c.fault(handset, context);
+  c.fault(faults(), context);
   DownloadResult outcome{-1, -1};
   EXPECT_EQ(NANDflash_erase(context, &outcome), c.flag);
   EXPECT_EQ(outcome, c.outcome);
   EXPECT_EQ(PopupTexts(), c.popups);
-  EXPECT_EQ(handset.count(kNandErase), c.formatSent ? 1 : 0);
-  EXPECT_EQ(handset.count(kSwitchOff), c.switchOffSent ? 1 : 0);
+  EXPECT_EQ(Count(kNandErase), c.formatSent ? 1 : 0);
+  EXPECT_EQ(Count(kSwitchOff), c.switchOffSent ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NandFormatTest,
     ::testing::Values(
-        FormatCase{"Done", [](BootstrapModel&, DownloadContext&) {}, 1, {0, 0}, {}, true, true},
+        FormatCase{"Done", [](sim::Faults&, DownloadContext&) {}, 1, {0, 0}, {}, true, true},
         FormatCase{"Refused",
-                   [](BootstrapModel& h, DownloadContext&) { h.nandFormatAck = 0x55; }, 1,
-                   {RESULT_COMMAND_ERROR, 22}, {"Format error1"}, true, true},
-        FormatCase{"NoCompletionByte",
-                   [](BootstrapModel& h, DownloadContext&) { h.sendNandFormatDone = false; }, 1,
+                   [](sim::Faults& f, DownloadContext&) { f.badAcks.push_back({sim::Step::NandErase, 0}); },
+                   1, {RESULT_COMMAND_ERROR, 22}, {"Format error1"}, true, true},
+        FormatCase{"NoCompletionByte", [](sim::Faults& f, DownloadContext&) { NoCompletion(f); }, 1,
                    {RESULT_COMMAND_ERROR, 22}, {"Format error2"}, true, true},
         FormatCase{"WrongCompletionByte",
-                   [](BootstrapModel& h, DownloadContext&) { h.nandFormatDone = 0x03; }, 1,
-                   {RESULT_COMMAND_ERROR, 22}, {"Format error2"}, true, true},
+                   [](sim::Faults& f, DownloadContext&) { f.badAcks.push_back({sim::Step::NandErase, 1}); },
+                   1, {RESULT_COMMAND_ERROR, 22}, {"Format error2"}, true, true},
         FormatCase{"RefusedAndNeverCompleted",
-                   [](BootstrapModel& h, DownloadContext&) {
-                     h.nandFormatAck = 0x55;
-                     h.sendNandFormatDone = false;
+                   [](sim::Faults& f, DownloadContext&) {
+                     f.badAcks.push_back({sim::Step::NandErase, 0});
+                     NoCompletion(f);
                    },
                    1, {RESULT_COMMAND_ERROR, 22}, {"Format error1", "Format error2"}, true, true},
         // The switch-off's own failure is not reported: the volume is formatted.
         FormatCase{"SwitchOffRefused",
-                   [](BootstrapModel& h, DownloadContext&) { h.switchOffAck = 0x55; }, 1,
-                   {0, 0}, {}, true, true},
+                   [](sim::Faults& f, DownloadContext&) { f.badAcks.push_back({sim::Step::SwitchOff, 0}); },
+                   1, {0, 0}, {}, true, true},
         FormatCase{"GpioNotCompleted",
-                   [](BootstrapModel& h, DownloadContext& c) {
+                   [](sim::Faults& f, DownloadContext& c) {
                      c.v_SpeedIndex = 3;
-                     h.gpioDone = 0x00;
+                     f.badAcks.push_back({sim::Step::Gpio, 1});
                    },
                    0, {RESULT_COMMAND_ERROR, 21}, {}, false, false},
         FormatCase{"SpeedChangeRefused",
-                   [](BootstrapModel& h, DownloadContext&) { h.speedAck = 0x55; }, 0,
-                   {RESULT_COMMAND_ERROR, 2}, {}, false, false}),
+                   [](sim::Faults& f, DownloadContext&) { f.badAcks.push_back({sim::Step::Speed, 0}); },
+                   0, {RESULT_COMMAND_ERROR, 2}, {}, false, false}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 TEST_F(SequenceTest, FormatWithoutOutcomeStillReturnsTheFlag) {
-  handset.speedAck = 0x55;
+  faults().badAcks.push_back({sim::Step::Speed, 0});
   EXPECT_EQ(NANDflash_erase(context), 0);
-  EXPECT_EQ(handset.count(kSpeed), 4);
+  EXPECT_EQ(Count(kSpeed), 4);
 }
 
 TEST_F(SequenceTest, FormatSetUpFailureRaisesFormatError3AndReportsTheSetUpCode) {
   context.v_SpeedIndex = 3;
-  handset.gpioDone = 0x00;
+  faults().badAcks.push_back({sim::Step::Gpio, 1});
   EXPECT_EQ(RunSequence(OperationKind::NandFormat, context),
             (DownloadResult{RESULT_COMMAND_ERROR, 21}));
   EXPECT_EQ(PopupTexts(), (std::vector<std::string>{"Format error3"}));
-  EXPECT_EQ(handset.commands, (std::vector<uint8_t>{kGpio}));
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{kGpio}));
 }
 
 // ---- File dumps -----------------------------------------------------------
@@ -128,25 +134,17 @@ class DescribedFiles {
   TFSFileEntry files_[2];
 };
 
-std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 const Member kMembers[] = {
-    {"ByNumber", [](DownloadContext&) {}, &Dump_NAND_Flash_File, 0xED, "User_Melody01.txt",
-     BootstrapModel::NandFileBytes(32768, 3)},
+    {"ByNumber", [](DownloadContext&) {}, &Dump_NAND_Flash_File, 0xED, "User_Melody01.txt", kMelody01},
     {"ByPath", [](DownloadContext& c) { StoreNandPath(c, "/user/sms.dat"); },
-     &Dump_NAND_Flash_Flex_File, 0xEE, "sms.dat",
-     BootstrapModel::NandFileBytes(BootstrapModel::kNandPathFileBytes, 1)},
-    // The model seeds each described file's bytes with its name's length.
+     &Dump_NAND_Flash_Flex_File, 0xEE, "sms.dat", kSmsDat},
     {"AllDescribed", [](DownloadContext&) {}, &Dump_NAND_Flash_All_File, 0x1E, "TFS_Files.txt",
-     Concat(BootstrapModel::NandFileBytes(100, 2), BootstrapModel::NandFileBytes(50, 4))},
+     Concat(kDescribedA, kDescribedBcd)},
 };
 
 struct Outcome {
   const char* name;
-  std::function<void(BootstrapModel&, DownloadContext&)> fault;
+  std::function<void(sim::Faults&, DownloadContext&)> fault;
   DownloadResult result;
   bool transferSent;
   bool fileWritten;
@@ -156,27 +154,29 @@ struct Outcome {
 void PrintTo(const Outcome& outcome, std::ostream* os) { *os << outcome.name; }
 
 const Outcome kOutcomes[] = {
-    {"Succeeds", [](BootstrapModel&, DownloadContext&) {}, {0, 0}, true, true, true},
-    {"FileRefused", [](BootstrapModel& h, DownloadContext&) { h.nandFileStatus = 0x07; },
+    {"Succeeds", [](sim::Faults&, DownloadContext&) {}, {0, 0}, true, true, true},
+    {"FileRefused", [](sim::Faults& f, DownloadContext&) { f.nandStatus = 0x07; },
      {RESULT_COMMAND_ERROR, 26}, true, false, true},
     // The transfer's failure is what is reported, not the switch-off's.
     {"FileRefusedAndSwitchOffRefused",
-     [](BootstrapModel& h, DownloadContext&) {
-       h.nandFileStatus = 0x04;
-       h.switchOffAck = 0x55;
+     [](sim::Faults& f, DownloadContext&) {
+       f.nandStatus = 0x04;
+       f.badAcks.push_back({sim::Step::SwitchOff, 0});
      },
      {RESULT_COMMAND_ERROR, 30}, true, false, true},
-    {"SwitchOffRefused", [](BootstrapModel& h, DownloadContext&) { h.switchOffAck = 0x55; },
+    {"SwitchOffRefused",
+     [](sim::Faults& f, DownloadContext&) { f.badAcks.push_back({sim::Step::SwitchOff, 0}); },
      {RESULT_COMMAND_ERROR, 20}, true, true, true},
     {"GpioNotCompleted",
-     [](BootstrapModel& h, DownloadContext& c) {
+     [](sim::Faults& f, DownloadContext& c) {
        c.v_SpeedIndex = 3;
-       h.gpioDone = 0x00;
+       f.badAcks.push_back({sim::Step::Gpio, 1});
      },
      {RESULT_COMMAND_ERROR, 21}, false, false, false},
-    {"SpeedChangeRefused", [](BootstrapModel& h, DownloadContext&) { h.speedAck = 0x55; },
+    {"SpeedChangeRefused",
+     [](sim::Faults& f, DownloadContext&) { f.badAcks.push_back({sim::Step::Speed, 0}); },
      {RESULT_COMMAND_ERROR, 2}, false, false, false},
-    {"StopBeforeTheTransfer", [](BootstrapModel&, DownloadContext&) { RequestStop(); },
+    {"StopBeforeTheTransfer", [](sim::Faults&, DownloadContext&) { RequestStop(); },
      {RESULT_STOPPED, 0}, false, false, false},
 };
 
@@ -189,17 +189,17 @@ class NandDumpTest : public SequenceTest,
 TEST_P(NandDumpTest, RunsSetUpTransferAndSwitchOff) {
   const auto& [member, outcome] = GetParam();
   member.prepare(context);
-  outcome.fault(handset, context);
+  outcome.fault(faults(), context);
   EXPECT_EQ(member.run(context), outcome.result);
-  EXPECT_EQ(handset.count(member.transferCommand), outcome.transferSent ? 1 : 0);
+  EXPECT_EQ(Count(member.transferCommand), outcome.transferSent ? 1 : 0);
   if (outcome.fileWritten) {
     EXPECT_EQ(ReadFileBytes(member.pcFile), member.fileBytes);
   } else {
     EXPECT_FALSE(FileExists(member.pcFile));
   }
-  EXPECT_EQ(handset.count(kSwitchOff), outcome.switchOffSent ? 1 : 0);
+  EXPECT_EQ(Count(kSwitchOff), outcome.switchOffSent ? 1 : 0);
   if (outcome.switchOffSent) {
-    EXPECT_EQ(handset.commands.back(), kSwitchOff);
+    EXPECT_EQ(Commands().back(), kSwitchOff);
   }
 }
 
@@ -211,13 +211,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SequenceTest, StopBetweenDescribedFilesKeepsTheFilesWrittenAndSendsNothingMore) {
   DescribedFiles described;
-  handset.onNandFile = [](int number) {
+  onNandFile = [](int number) {
     if (number == 0) RequestStop();
   };
   EXPECT_EQ(Dump_NAND_Flash_All_File(context), (DownloadResult{RESULT_STOPPED, 0}));
-  EXPECT_EQ(ReadFileBytes("TFS_Files.txt"), BootstrapModel::NandFileBytes(100, 2));
-  EXPECT_EQ(handset.nandRequests, (std::vector<std::string>{"all /a"}));
-  EXPECT_EQ(handset.count(kSwitchOff), 0);
+  EXPECT_EQ(ReadFileBytes("TFS_Files.txt"), kDescribedA);
+  EXPECT_EQ(NandRequests(handset), (std::vector<std::string>{"all /a"}));
+  EXPECT_EQ(Count(kSwitchOff), 0);
 }
 
 class NandPcFileTest : public SequenceTest, public ::testing::WithParamInterface<Member> {

@@ -37,17 +37,18 @@ TEST_P(NorDumpRangeTest, ReadsTheRangeBlockByBlockIntoTheFile) {
   const RangeCase& c = GetParam();
   EXPECT_EQ(Dump(c.start, c.end), (DownloadResult{RESULT_OK, 0}));
 
-  ASSERT_EQ(handset.readAddresses.size(), c.blocks);
+  const std::vector<uint32_t> reads = ReadAddresses(handset);
+  ASSERT_EQ(reads.size(), c.blocks);
   std::vector<uint32_t> offsets;
   for (uint32_t i = 0; i < c.blocks; ++i) {
-    EXPECT_EQ(handset.readAddresses[i], c.firstAddress + i * kBlock) << "block " << i;
+    EXPECT_EQ(reads[i], c.firstAddress + i * kBlock) << "block " << i;
     offsets.push_back(c.firstAddress - kFlashBase + i * kBlock);
   }
   EXPECT_EQ(ReadFileBytes("dump.txt"), Flash(c.firstAddress - kFlashBase, c.blocks * kBlock));
   EXPECT_EQ(BlockOffsets(), offsets);
   EXPECT_EQ(heard.all<BlockRead>().back().done, heard.all<BlockRead>().back().total);
-  EXPECT_EQ(handset.count(kSwitchOff), 1);
-  EXPECT_EQ(handset.commands.back(), kSwitchOff);
+  EXPECT_EQ(Count(kSwitchOff), 1);
+  EXPECT_EQ(Commands().back(), kSwitchOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,6 +74,7 @@ TEST_F(NorDumpTest, EachBlockTellsTheBytesDoneOfTheWholeRange) {
 
 TEST_F(NorDumpTest, DumpingTwiceAppendsTheSecondDumpAfterTheFirst) {
   ASSERT_EQ(Dump(269, 269), (DownloadResult{RESULT_OK, 0}));
+  SwitchOn();
   ASSERT_EQ(Dump(268, 268), (DownloadResult{RESULT_OK, 0}));
   std::vector<uint8_t> expected = Flash(0xFFE000, kBlock);
   const std::vector<uint8_t> second = Flash(0xFFC000, kBlock);
@@ -82,7 +84,7 @@ TEST_F(NorDumpTest, DumpingTwiceAppendsTheSecondDumpAfterTheFirst) {
 
 struct FailureCase {
   const char* name;
-  std::function<void(BootstrapModel&, DownloadContext&)> fault;
+  std::function<void(sim::Faults&, DownloadContext&)> fault;
   DownloadResult result;
   int blocksInFile;  // -1: no file at all
   bool switchOffSent;
@@ -92,65 +94,66 @@ class NorDumpFailureTest : public NorDumpTest, public ::testing::WithParamInterf
 
 TEST_P(NorDumpFailureTest, EndsWithTheFailingStepsCode) {
   const FailureCase& c = GetParam();
-  c.fault(handset, context);
+  c.fault(faults(), context);
   EXPECT_EQ(Dump(0, 0), c.result);
   if (c.blocksInFile < 0) {
     EXPECT_FALSE(FileExists("dump.txt"));
   } else {
     EXPECT_EQ(ReadFileBytes("dump.txt"), Flash(0, static_cast<uint32_t>(c.blocksInFile) * kBlock));
   }
-  EXPECT_EQ(handset.count(kSwitchOff), c.switchOffSent ? 1 : 0);
+  EXPECT_EQ(Count(kSwitchOff), c.switchOffSent ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, NorDumpFailureTest,
     ::testing::Values(
         FailureCase{"GpioNotCompleted",
-                    [](BootstrapModel& h, DownloadContext& c) {
+                    [](sim::Faults& f, DownloadContext& c) {
                       c.v_SpeedIndex = 3;
-                      h.gpioDone = 0x00;
+                      f.badAcks.push_back({sim::Step::Gpio, 1});
                     },
                     {RESULT_COMMAND_ERROR, 21}, -1, false},
         FailureCase{"SpeedChangeRefused",
-                    [](BootstrapModel& h, DownloadContext&) { h.speedAck = 0x55; },
+                    [](sim::Faults& f, DownloadContext&) { f.badAcks.push_back({sim::Step::Speed, 0}); },
                     {RESULT_COMMAND_ERROR, 2}, -1, false},
         FailureCase{"ReadNotAccepted",
-                    [](BootstrapModel& h, DownloadContext&) { h.readAck = 0x55; },
+                    [](sim::Faults& f, DownloadContext&) { f.badAcks.push_back({sim::Step::Read, 0}); },
                     {RESULT_COMMAND_ERROR, 17}, -1, false},
         FailureCase{"ChecksumOfThirdBlock",
-                    [](BootstrapModel& h, DownloadContext&) {
+                    [](sim::Faults& f, DownloadContext&) {
                       // The block and both of its retries.
-                      h.corruptChecksumOfRead = 2;
-                      h.corruptReads = 3;
+                      f.badChecksumBlock = 2;
+                      f.badChecksumTimes = 3;
                     },
                     {RESULT_COMMAND_ERROR, 19}, 2, false},
         FailureCase{"SwitchOffRefused",
-                    [](BootstrapModel& h, DownloadContext&) { h.switchOffAck = 0x55; },
+                    [](sim::Faults& f, DownloadContext&) {
+                      f.badAcks.push_back({sim::Step::SwitchOff, 0});
+                    },
                     {RESULT_COMMAND_ERROR, 20}, 8, true},
         FailureCase{"SkipDownload",
-                    [](BootstrapModel&, DownloadContext& c) { c.v_SkipDownload = 1; },
+                    [](sim::Faults&, DownloadContext& c) { c.v_SkipDownload = 1; },
                     {RESULT_DOWNLOAD_ERROR, 0}, -1, false}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(NorDumpTest, SetUpFailuresSendNothingAfterTheFailingCommand) {
   context.v_SpeedIndex = 3;
-  handset.gpioDone = 0x00;
+  faults().badAcks = {{sim::Step::Gpio, 1}};
   Dump(0, 0);
-  EXPECT_EQ(handset.commands, (std::vector<uint8_t>{kGpio}));
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{kGpio}));
 
-  handset.commands.clear();
-  handset.gpioDone = 0xC9;
-  handset.speedAck = 0x55;
+  SwitchOn();
+  faults().badAcks = {{sim::Step::Speed, 0}};
   Dump(0, 0);
   // Four speed-change attempts, then nothing.
-  EXPECT_EQ(handset.commands, (std::vector<uint8_t>{kGpio, kSpeed, kSpeed, kSpeed, kSpeed}));
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{kGpio, kSpeed, kSpeed, kSpeed, kSpeed}));
 }
 
 TEST_F(NorDumpTest, UnwritableFileEndsTheDumpAtOnce) {
   if (!MakeFullDiskFile("dump.txt")) GTEST_SKIP() << "this system has no full-disk device";
   EXPECT_EQ(Dump(0, 0), (DownloadResult{RESULT_LIB_PC_ERROR, LIB_PC_WRITE_FAILED}));
-  EXPECT_EQ(handset.count(kRead), 1);
-  EXPECT_EQ(handset.count(kSwitchOff), 0);
+  EXPECT_EQ(Count(kRead), 1);
+  EXPECT_EQ(Count(kSwitchOff), 0);
 }
 
 // A file-size limit makes the third block's write short: the part of it that
@@ -169,17 +172,17 @@ TEST_F(NorDumpTest, ShortWriteKeepsOnlyTheWholeBlocksWrittenBefore) {
   const std::vector<uint8_t> blocks = Flash(0, 2 * kBlock);
   expected.insert(expected.end(), blocks.begin(), blocks.end());
   EXPECT_EQ(ReadFileBytes("dump.txt"), expected);
-  EXPECT_EQ(handset.count(kRead), 3);
+  EXPECT_EQ(Count(kRead), 3);
 }
 
 TEST_F(NorDumpTest, StopEndsTheDumpAtTheNextBlockWithNothingMoreSent) {
-  handset.onRead = [](int number) {
+  onRead = [](int number) {
     if (number == 1) RequestStop();
   };
   EXPECT_EQ(Dump(0, 0), (DownloadResult{RESULT_STOPPED, 0}));
   EXPECT_EQ(ReadFileBytes("dump.txt"), Flash(0, 2 * kBlock));
-  EXPECT_EQ(handset.count(kRead), 2);
-  EXPECT_EQ(handset.commands.back(), kRead);
+  EXPECT_EQ(Count(kRead), 2);
+  EXPECT_EQ(Commands().back(), kRead);
 }
 
 struct BadRange {
@@ -191,7 +194,7 @@ class NorDumpBadRangeTest : public NorDumpTest, public ::testing::WithParamInter
 
 TEST_P(NorDumpBadRangeTest, ReadsNothing) {
   EXPECT_EQ(Dump(GetParam().start, GetParam().end), (DownloadResult{RESULT_OK, 0}));
-  EXPECT_EQ(handset.count(kRead), 0);
+  EXPECT_EQ(Count(kRead), 0);
   EXPECT_FALSE(FileExists("dump.txt"));
 }
 

@@ -1,5 +1,6 @@
 // The NOR erase: which sectors are erased, the pop-ups of a failing sector,
 // and which failure the sequence reports at its end.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,7 @@ constexpr uint8_t kSwitchOff = 0xE8;
 constexpr uint8_t kGpio = 0xEB;
 constexpr uint32_t kLarge = 65536;
 constexpr uint32_t kSmall = 8192;
-using Erase = BootstrapModel::Erase;
-using Replies = BootstrapModel::EraseReplies;
+using Erase = EraseRequest;
 
 class NorEraseTest : public SequenceTest {
  protected:
@@ -41,7 +41,7 @@ TEST_P(NorEraseRangeTest, ErasesEachSectorOfTheRangeOnce) {
   const RangeCase& c = GetParam();
   EXPECT_EQ(EraseRange(c.start, c.end), (DownloadResult{RESULT_OK, 0}));
 
-  const std::vector<Erase>& erased = handset.erases;
+  const std::vector<Erase> erased = EraseRequests(handset);
   ASSERT_EQ(erased.size(), c.sectors);
   EXPECT_EQ(erased.front(), c.first);
   EXPECT_EQ(erased.back(), c.last);
@@ -68,7 +68,7 @@ TEST_P(NorEraseRangeTest, ErasesEachSectorOfTheRangeOnce) {
   }
   EXPECT_EQ(endedOffsets, offsets);
   EXPECT_TRUE(PopupTexts().empty());
-  EXPECT_EQ(handset.commands.back(), kSwitchOff);
+  EXPECT_EQ(Commands().back(), kSwitchOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,12 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{0, 269, 270, 16, {0x02000000, kLarge}, {0x02FFE000, kSmall}},
         RangeCase{269, 269, 1, 1, {0x02FFE000, kSmall}, {0x02FFE000, kSmall}}));
 
+// How the handset fails the erase of `sector`, its erase command `command`
+// (from 0) of the session.
+using EraseFault = std::function<void(sim::Faults&, int sector, int command)>;
+
 struct PopupCase {
   const char* name;
   int32_t start;
   int32_t end;
   int failingSector;  // 0-based number of the erase command within the range
-  Replies replies;
+  EraseFault fault;
   std::vector<std::string> popups;
   int32_t code;
 };
@@ -98,38 +102,34 @@ class NorErasePopupTest : public NorEraseTest, public ::testing::WithParamInterf
 
 TEST_P(NorErasePopupTest, ShowsTheRunsTextsAndGoesOnToTheNextSector) {
   const PopupCase& c = GetParam();
-  handset.eraseReplies[c.failingSector] = c.replies;
+  c.fault(faults(), c.start + c.failingSector, c.failingSector);
   EXPECT_EQ(EraseRange(c.start, c.end), (DownloadResult{RESULT_COMMAND_ERROR, c.code}));
   EXPECT_EQ(PopupTexts(), c.popups);
   // Every sector of the range was still asked for, and the handset switched off.
-  EXPECT_EQ(handset.count(kErase), c.end - c.start + 1);
-  EXPECT_EQ(handset.commands.back(), kSwitchOff);
+  EXPECT_EQ(Count(kErase), c.end - c.start + 1);
+  EXPECT_EQ(Commands().back(), kSwitchOff);
   EXPECT_EQ(EndedSectors().back(), c.end);
 }
 
-Replies Status(uint8_t status) {
-  Replies r;
-  r.status = status;
-  return r;
+// A status other than 0xF6: the sector stays as it was.
+EraseFault Status(uint8_t status) {
+  return [status](sim::Faults& f, int sector, int) { f.eraseStatus[sector] = status; };
 }
-Replies NoTakenInHand() {
-  Replies r;
-  r.takenInHand = 0x00;
-  return r;
+// Something else than 0xC5 after the parameters.
+EraseFault NoTakenInHand() {
+  return [](sim::Faults& f, int, int command) {
+    f.badAcks.push_back({sim::Step::Erase, 1, 1, command});
+  };
 }
 // Refused with 0xC1: the bootstrap sends nothing more for that sector.
-Replies Refused() {
-  Replies r;
-  r.ack = 0xC1;
-  r.sendTakenInHand = false;
-  r.sendStatus = false;
-  return r;
+EraseFault Refused() {
+  return [](sim::Faults& f, int, int command) { f.refuseEraseCommand = command; };
 }
-// Taken in hand, then silent.
-Replies Silent() {
-  Replies r;
-  r.sendStatus = false;
-  return r;
+// Taken in hand, then no status.
+EraseFault Silent() {
+  return [](sim::Faults& f, int, int command) {
+    f.badAcks.push_back({sim::Step::Erase, 2, 1, command, true});
+  };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,27 +160,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PopupCase>& info) { return info.param.name; });
 
 TEST_F(NorEraseTest, ReportsTheFirstFailingSectorEvenWhenTheSwitchOffFailsToo) {
-  handset.eraseReplies[1] = Status(0xF3);
-  handset.eraseReplies[2] = Refused();
-  handset.switchOffAck = 0x55;
+  Status(0xF3)(faults(), 1, 1);
+  Refused()(faults(), 2, 2);
+  faults().badAcks.push_back({sim::Step::SwitchOff, 0});
   EXPECT_EQ(EraseRange(0, 3), (DownloadResult{RESULT_COMMAND_ERROR, 13}));
-  EXPECT_EQ(handset.count(kErase), 4);
+  EXPECT_EQ(Count(kErase), 4);
   EXPECT_EQ(PopupTexts().size(), 4u);
 }
 
 // A handset gone silent mid-erase: the erase ends after the sector whose
 // command got no answer, with that sector's pop-ups only and no switch-off.
 TEST_F(NorEraseTest, EndsAfterASectorWhoseCommandGotNoAnswer) {
-  for (int sector = 2; sector < 6; ++sector) handset.eraseReplies[sector].answer = false;
+  faults().silentFrom = sim::Step::Erase;
+  faults().silentOccurrence = 2;
   EXPECT_EQ(EraseRange(0, 5), (DownloadResult{RESULT_COMMAND_ERROR, 11}));
-  EXPECT_EQ(handset.count(kErase), 3);
+  EXPECT_EQ(Count(kErase), 3);
   EXPECT_EQ(PopupTexts(), (std::vector<std::string>{"erasing error1111", "ack receiving error1111",
                                                     "flash clear error11111"}));
-  EXPECT_EQ(handset.count(kSwitchOff), 0);
+  EXPECT_EQ(Count(kSwitchOff), 0);
 }
 
 TEST_F(NorEraseTest, SwitchOffFailureAloneIsReported) {
-  handset.switchOffAck = 0x55;
+  faults().badAcks.push_back({sim::Step::SwitchOff, 0});
   EXPECT_EQ(EraseRange(0, 1), (DownloadResult{RESULT_COMMAND_ERROR, 20}));
 }
 
@@ -193,26 +194,26 @@ TEST_F(NorEraseTest, ErasedSectorsReadBackAsFF) {
 
 TEST_F(NorEraseTest, GpioFailureErasesNothingAndSendsNoSwitchOff) {
   context.v_SpeedIndex = 3;
-  handset.gpioDone = 0x00;
+  faults().badAcks.push_back({sim::Step::Gpio, 1});
   EXPECT_EQ(EraseRange(0, 5), (DownloadResult{RESULT_COMMAND_ERROR, 21}));
-  EXPECT_EQ(handset.commands, (std::vector<uint8_t>{kGpio}));
+  EXPECT_EQ(Commands(), (std::vector<uint8_t>{kGpio}));
 }
 
 TEST_F(NorEraseTest, SpeedFailureErasesNothingAndSendsNoSwitchOff) {
-  handset.speedAck = 0x55;
+  faults().badAcks.push_back({sim::Step::Speed, 0});
   EXPECT_EQ(EraseRange(0, 5), (DownloadResult{RESULT_COMMAND_ERROR, 2}));
-  EXPECT_EQ(handset.count(kErase), 0);
-  EXPECT_EQ(handset.count(kSwitchOff), 0);
+  EXPECT_EQ(Count(kErase), 0);
+  EXPECT_EQ(Count(kSwitchOff), 0);
 }
 
 TEST_F(NorEraseTest, StopEndsTheEraseBetweenSectorsWithNothingMoreSent) {
   // The stop arrives while the second sector is being erased.
-  handset.onErase = [](int number) {
+  onErase = [](int number) {
     if (number == 1) RequestStop();
   };
   EXPECT_EQ(EraseRange(0, 5), (DownloadResult{RESULT_STOPPED, 0}));
-  EXPECT_EQ(handset.count(kErase), 2);
-  EXPECT_EQ(handset.commands.back(), kErase);
+  EXPECT_EQ(Count(kErase), 2);
+  EXPECT_EQ(Commands().back(), kErase);
 }
 
 struct BadRange {
@@ -224,37 +225,25 @@ class NorEraseBadRangeTest : public NorEraseTest, public ::testing::WithParamInt
 
 TEST_P(NorEraseBadRangeTest, ErasesNothing) {
   EXPECT_EQ(EraseRange(GetParam().start, GetParam().end), (DownloadResult{RESULT_OK, 0}));
-  EXPECT_EQ(handset.count(kErase), 0);
-  EXPECT_EQ(handset.commands.back(), kSwitchOff);
+  EXPECT_EQ(Count(kErase), 0);
+  EXPECT_EQ(Commands().back(), kSwitchOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutsideTheMapOrReversed, NorEraseBadRangeTest,
                          ::testing::Values(BadRange{-5, 2}, BadRange{260, 275}, BadRange{300, 301},
                                            BadRange{7, 6}));
 
-}  // namespace
-
 // A line that is lost mid-erase (an adapter pulled out) ends the erase after
 // the sector it was lost on, instead of raising three pop-ups per sector left.
-TEST(NorEraseLineLostTest, EndsAfterTheSectorTheLineWasLostOn) {
-  ScopedWorkDir dir;
-  ScriptedPort port;
-  Listening<EventLog> heard;
-  DownloadContext context;
-  ASSERT_EQ(dwl12_0UartInit(context.v_ComPort, kBootBaud, kParityEven, kBootTimeoutSeconds), 1);
-  port.expect({0xE0}).handset({0xC0}).expect({0x80, 0xFF, 0xFD, 0x02, 0x7C}).handset({0xC3, 0x00});
-  port.expect({0xE9}).handset({0xCA});
-  port.expect({kErase}).handset({0xC0}).expect({0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00});
-  port.handset({0xC5, 0xF6}).hangup();
-  context.v_EraseStartSector = 0;
-  context.v_EraseEndSector = 100;
-
-  EXPECT_EQ(flash_erase(context), (DownloadResult{RESULT_COMMAND_ERROR, 11}));
-  EXPECT_EQ(heard.all<PopupRaised>().size(), 3u);
-  std::vector<int32_t> ended;
-  for (const SectorErase& s : heard.all<SectorErase>()) {
-    if (s.state != SectorState::Erasing) ended.push_back(s.sector);
-  }
-  EXPECT_EQ(ended, (std::vector<int32_t>{0, 1}));
-  EXPECT_TRUE(port.mismatches().empty());
+TEST_F(NorEraseTest, EndsAfterTheSectorTheLineWasLostOn) {
+  onErase = [this](int) { port.hangup(); };
+  EXPECT_EQ(EraseRange(0, 100), (DownloadResult{RESULT_COMMAND_ERROR, 11}));
+  EXPECT_EQ(PopupTexts().size(), 3u);
+  EXPECT_EQ(EndedSectors(), (std::vector<int32_t>{0, 1}));
+  // The speed change, the first sector's erase, and nothing after the line was gone.
+  EXPECT_EQ(port.written(), Bytes({0xE0, 0x80, 0xFF, 0xFD, 0x02, 0x7C, 0xE9, kErase, 0x01, 0x00,
+                                   0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(EraseRequests(handset), (std::vector<Erase>{{0x02000000, kLarge}}));
 }
+
+}  // namespace

@@ -69,27 +69,21 @@ class NorResumeTest : public SequenceTest {
     EXPECT_TRUE(ReadResumeRecord("dump.txt", &record));
     return record;
   }
-  // A dump of sector 0 that ends at its third block, two blocks kept.
+  // A dump of sector 0 that ends at its third block, two blocks kept; then
+  // a new session for what follows.
   void InterruptedDump() {
     WriteFileBytes("dump.txt", earlier);
-    // The model numbers its reads from its start.
-    handset.corruptChecksumOfRead = readsBefore_ + 2;
-    handset.corruptReads = 3;
+    faults().badChecksumBlock = 2;
     ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_COMMAND_ERROR, 19}));
-    readsBefore_ += static_cast<int>(handset.readAddresses.size());
-    handset.corruptChecksumOfRead = -1;
-    handset.readAddresses.clear();
-    handset.commands.clear();
+    faults().badChecksumBlock = -1;
+    SwitchOn();
   }
-
- private:
-  int readsBefore_ = 0;
 };
 
 TEST_F(NorResumeTest, TheRecordIsTrueAfterEveryBlockAndGoneAtTheEnd) {
   WriteFileBytes("dump.txt", earlier);
   std::vector<ResumeRecord> seen;
-  handset.onRead = [&](int) { seen.push_back(Record()); };
+  onRead = [&](int) { seen.push_back(Record()); };
   ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_OK, 0}));
   ASSERT_EQ(seen.size(), 8u);
   for (uint32_t i = 0; i < seen.size(); ++i) {
@@ -117,8 +111,9 @@ TEST_F(NorResumeTest, AResumeContinuesAtTheFirstMissingBlock) {
   EXPECT_EQ(resume.output, "dump.txt");
   EXPECT_EQ(resume.record, (ResumeRecord{0, 0, earlier.size(), 2, 0x89, 0x18}));
   ASSERT_EQ(dwl3_0Generic5087(resumed, resume), (DownloadResult{RESULT_OK, 0}));
-  ASSERT_EQ(handset.readAddresses.size(), 6u);
-  EXPECT_EQ(handset.readAddresses.front(), kFlashBase + 2 * kBlock);
+  const std::vector<uint32_t> reads = ReadAddresses(handset);
+  ASSERT_EQ(reads.size(), 6u);
+  EXPECT_EQ(reads.front(), kFlashBase + 2 * kBlock);
   EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(earlier, Flash(0, 8 * kBlock)));
   EXPECT_FALSE(FileExists("dump.txt.resume"));
 }
@@ -183,7 +178,7 @@ TEST_F(NorResumeTest, AnotherFlashStopsAfterTheBootWithNothingAppended) {
   context.v_FlashDeviceId = 0x19;
   EXPECT_EQ(dwl3_0Generic5087(context, resume),
             (DownloadResult{RESULT_OTHER_FLASH, OtherFlashCode(0x89, 0x19, 0x89, 0x18)}));
-  EXPECT_TRUE(handset.commands.empty());
+  EXPECT_TRUE(Commands().empty());
   EXPECT_EQ(ReadFileBytes("dump.txt"), kept);
   EXPECT_EQ(Record().blocksWritten, 2u);
 }
@@ -196,7 +191,7 @@ TEST_F(NorResumeTest, OnlyTheRunHandedTheResumeContinues) {
   NorResume resume;
   ASSERT_EQ(PrepareNorResume("dump.txt", context, &resume), "");
   ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_OK, 0}));
-  EXPECT_EQ(handset.readAddresses.size(), 8u);
+  EXPECT_EQ(ReadAddresses(handset).size(), 8u);
   EXPECT_EQ(ReadFileBytes("dump.txt"), Concat(kept, Flash(0, 8 * kBlock)));
 }
 
@@ -225,7 +220,7 @@ TEST_F(NorResumeTest, AResumeThatNoLongerHoldsIsRefusedWithNothingSent) {
     c.change(booted);
     const Bytes before = ReadFileBytes("dump.txt");
     EXPECT_EQ(dwl3_0Generic5087(booted, resume), (DownloadResult{RESULT_REFUSED, 0}));
-    EXPECT_TRUE(handset.commands.empty());
+    EXPECT_TRUE(Commands().empty());
     EXPECT_EQ(ReadFileBytes("dump.txt"), before);
     std::filesystem::remove("dump.txt");
     std::filesystem::remove("dump.txt.resume");
@@ -237,8 +232,8 @@ TEST_F(NorResumeTest, ANamedOutputKeepsItsOwnRecord) {
   ASSERT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_OK, 0}));
   EXPECT_EQ(ReadFileBytes("nor.bin"), Flash(0, 8 * kBlock));
   EXPECT_FALSE(FileExists("dump.txt"));
-  handset.corruptChecksumOfRead = 9;
-  handset.corruptReads = 3;
+  SwitchOn();
+  faults().badChecksumBlock = 1;
   EXPECT_EQ(dwl3_0Generic5087(context), (DownloadResult{RESULT_COMMAND_ERROR, 19}));
   ResumeRecord record;
   ASSERT_TRUE(ReadResumeRecord("nor.bin", &record));

@@ -11,7 +11,7 @@
 #include "base/flash_map.h"
 #include "ops/resume_record.h"
 #include "ops/run_operation.h"
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "support/work_dir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial.h"
 #include "platform/serial_ports.h"
 

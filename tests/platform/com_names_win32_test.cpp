@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial.h"
 
 namespace {

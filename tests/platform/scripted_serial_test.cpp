@@ -1,6 +1,6 @@
 // The scripted port itself: what its script steps mean on the virtual clock.
 // Every protocol test of the project relies on these semantics.
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 
 #include <gtest/gtest.h>
 
@@ -70,31 +70,18 @@ TEST(ScriptedPort, AWrongAnswerIsReportedInWords) {
   EXPECT_EQ(port.mismatches()[0], "expected 44, the PC sent 45");
 }
 
-// The handset receives what the PC sends while it is silent or pausing; its
-// next expect() step then finds those bytes.
-TEST(ScriptedPort, BytesSentWhileTheHandsetIsQuietMeetTheNextExpectation) {
-  struct Case {
-    const char* name;
-    void (*script)(ScriptedPort&);
-  };
-  const Case cases[] = {
-      {"silence", [](ScriptedPort& p) { p.handset({0xBE}).silence().expect({0x44}).handset({0xA0}); }},
-      {"pause", [](ScriptedPort& p) { p.handset({0xBE}).pause(500).expect({0x44}).handset({0xA0}); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedPort port;
-    c.script(port);
-    Open(1);
-    EXPECT_EQ(ComRdByte(kPort), 0xBE);
-    ComWrtByte(kPort, 0x44);
-    // The first wait ends either on the silence or with the pause over.
-    int got = ComRdByte(kPort);
-    if (got == kComTimeout) got = ComRdByte(kPort);
-    EXPECT_EQ(got, 0xA0);
-    EXPECT_TRUE(port.mismatches().empty());
-    EXPECT_TRUE(port.finished());
-  }
+// The handset receives what the PC sends while it is pausing; its next
+// expect() step then finds those bytes.
+TEST(ScriptedPort, BytesSentWhileTheHandsetPausesMeetTheNextExpectation) {
+  ScriptedPort port;
+  port.handset({0xBE}).pause(500).expect({0x44}).handset({0xA0});
+  Open(1);
+  EXPECT_EQ(ComRdByte(kPort), 0xBE);
+  ComWrtByte(kPort, 0x44);
+  EXPECT_EQ(ComRdByte(kPort), 0xA0);
+  EXPECT_EQ(port.nowMs(), 500);
+  EXPECT_TRUE(port.mismatches().empty());
+  EXPECT_TRUE(port.finished());
 }
 
 TEST(ScriptedPort, BytesNoExpectationWaitsForAreOnlyLogged) {
@@ -107,27 +94,32 @@ TEST(ScriptedPort, BytesNoExpectationWaitsForAreOnlyLogged) {
   EXPECT_EQ(port.written(), Bytes({0x44}));
 }
 
-TEST(ScriptedPort, SilenceLastsExactlyOneExpiredWait) {
+// A silence lasts: every wait after it expires whole, what the PC sends then
+// is only logged, and script steps after it never play.
+TEST(ScriptedPort, ASilenceOutlastsEveryLaterWait) {
   ScriptedPort port;
-  port.handset({0x01}).silence().handset({0x02});
+  port.handset({0x01}).silence().expect({0x44}).handset({0x02});
   Open(3);
 
   EXPECT_EQ(ComRdByte(kPort), 0x01);
-  // A look without waiting does not use the silence up.
+  // A look without waiting costs no time.
   uint8_t b = 0;
   EXPECT_EQ(ComRdNoWait(kPort, &b, 1), 0);
   EXPECT_EQ(port.nowMs(), 0);
   EXPECT_EQ(ComRdByte(kPort), kComTimeout);
   EXPECT_EQ(port.nowMs(), 3000);
-  EXPECT_EQ(ComRdByte(kPort), 0x02);
-  EXPECT_EQ(port.nowMs(), 3000);
+  ComWrtByte(kPort, 0x44);
+  EXPECT_EQ(ComRdByte(kPort), kComTimeout);
+  EXPECT_EQ(port.nowMs(), 6000);
+  EXPECT_TRUE(port.mismatches().empty());
+  EXPECT_FALSE(port.finished()) << "the steps after the silence are left";
 }
 
-// A stop raised from the event pump ends the wait at once in virtual time; a
-// wait cut short by a stop does not use a silence up.
+// A stop raised from the event pump ends the wait at once in virtual time;
+// the next wait waits out its own whole time-out.
 TEST(ScriptedPort, AStopFromTheEventPumpEndsAWaitAtOnce) {
   ScriptedPort port;
-  port.silence().handset({0x02});
+  port.silence();
   Open(25);
   PumpCounter face;
   face.onPump([](int pumps) {
@@ -139,10 +131,10 @@ TEST(ScriptedPort, AStopFromTheEventPumpEndsAWaitAtOnce) {
   ClearStopRequest();
   EXPECT_EQ(ComRdByte(kPort), kComTimeout);
   EXPECT_EQ(port.nowMs(), 3 * 20 + 25000);
-  EXPECT_EQ(ComRdByte(kPort), 0x02);
+  EXPECT_TRUE(port.finished());
 }
 
-// A pause, unlike a silence, is virtual time: a stop during it leaves the
+// A pause is virtual time counted from its start: a stop during it leaves the
 // rest of the pause to the next wait.
 TEST(ScriptedPort, AStopDuringAPauseKeepsTheBytesAfterIt) {
   ScriptedPort port;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 #include "platform/serial_driver.h"
 #include "platform/stop.h"
 #include "support/pump_counter.h"

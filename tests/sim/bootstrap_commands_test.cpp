@@ -43,6 +43,8 @@ class Booted : public Handset {
       bool ok = false;
       if (name == "silent-from") ok = sim::ParseSilentFrom(text, setup.faults, error);
       if (name == "bad-ack") ok = sim::ParseBadAck(text, setup.faults, error);
+      if (name == "no-reply") ok = sim::ParseNoReply(text, setup.faults, error);
+      if (name == "stray-bytes") ok = (setup.faults.strayAfterBadChecksum = std::stoi(text), true);
       if (name == "erase-status") ok = sim::ParseEraseStatus(text, setup.faults, error);
       if (name == "bad-checksum-block") {
         ok = sim::ParseBlockFault(text, setup.faults.badChecksumBlock, setup.faults.badChecksumTimes, error);
@@ -200,6 +202,80 @@ TEST(BootstrapCommands, AWrongReplyByteWhereTheFaultSaysAndTheExchangeStaysInSte
     EXPECT_EQ(handset.send(c.pc), c.handset) << c.option << " " << c.text;
     EXPECT_TRUE(handset.logged("fault")) << c.option << " " << c.text;
   }
+}
+
+// A reply byte left out: the command goes on as after a wrong byte, so the
+// PC, after its time-out, finds the exchange in step.
+TEST(BootstrapCommands, AMissingReplyByteWhereTheFaultSays) {
+  const Bytes readParams = ReadCommand(kBase, 4);
+  const Bytes eraseParams = Concat({{0x01}, Be32(0x10000), Be32(kBase)});
+  const FaultCase cases[] = {
+      {"no-reply", "read", {0xE6, 0xE9}, {0xCA}},
+      {"no-reply", "E6:1", Concat({{0xE6}, readParams, {0xE9}}), {0xC0, 0xCA}},
+      {"no-reply", "pmu:1", {0xEF, 0xE9}, {0xC0, 0xCA}},
+      {"no-reply", "erase:1", Concat({{0xE4}, eraseParams}), {0xC0, 0xF6}},
+      {"no-reply", "erase:2", Concat({{0xE4}, eraseParams}), {0xC0, 0xC5}},
+      {"no-reply", "nand-erase:1", {0xEC, 0xE9}, {0xC0, 0xCA}},
+      {"no-reply", "switch-off", {0xE8, 0xE9}, {}},
+  };
+  for (const FaultCase& c : cases) {
+    Booted handset({{c.option, c.text}});
+    EXPECT_EQ(handset.send(c.pc), c.handset) << c.option << " " << c.text;
+    EXPECT_TRUE(handset.logged("left out")) << c.option << " " << c.text;
+  }
+  // The erase itself is done; only its report is missing.
+  Booted handset({{"no-reply", "erase:2"}});
+  handset.erase(kBase, 0x10000);
+  EXPECT_EQ(handset.flash(0, 0x10000), Bytes(0x10000, 0xFF));
+}
+
+// TIMES occurrences from occurrence FROM: here the second sector erase only.
+TEST(BootstrapCommands, ReplyFaultsHitTheOccurrencesTheyName) {
+  for (const char* option : {"bad-ack", "no-reply"}) {
+    Booted handset({{option, "erase:1:1:1"}});
+    const bool missing = std::string(option) == "no-reply";
+    EXPECT_EQ(handset.erase(kBase, 0x10000), Bytes({0xC0, 0xC5, 0xF6})) << option;
+    EXPECT_EQ(handset.erase(kBase + 0x10000, 0x10000),
+              missing ? Bytes({0xC0, 0xF6}) : Bytes({0xC0, 0xD5, 0xF6}))
+        << option;
+    EXPECT_EQ(handset.erase(kBase + 0x20000, 0x10000), Bytes({0xC0, 0xC5, 0xF6})) << option;
+  }
+}
+
+TEST(BootstrapCommands, StrayBytesFollowEachWrongChecksumOnly) {
+  Booted handset({{"bad-checksum-block", "0:1"}, {"stray-bytes", "3"}});
+  const Bytes data = handset.flash(0, 16);
+  const uint32_t sum = Sum(data.data(), data.size());
+  EXPECT_EQ(handset.read(kBase, 16), Concat({{0xC0, 0xC7}, data, Le32(sum + 1), {0xC0, 0xC0, 0xC0}}));
+  EXPECT_EQ(handset.read(kBase, 16), Concat({{0xC0, 0xC7}, Block(data)})) << "the block read again";
+}
+
+// What the bootstrap took, command by command with the bytes sent for each,
+// and what it did not: bytes at a rate it does not listen at, anything after
+// it was switched off; a new session starts a new record.
+TEST(BootstrapCommands, KeepsTheCommandsItTookInTheSession) {
+  Booted handset;
+  handset.send({0xEB});
+  handset.read(kBase + 0x2000, 16);
+  handset.send({0x7F});
+  handset.send({0xE9}, sim::PcLine{115200, 0});
+  handset.send({0xE8, 0xE9});
+  const std::vector<sim::TakenCommand>& taken = handset.model.commandsTaken();
+  ASSERT_EQ(taken.size(), 4u);
+  EXPECT_EQ(taken[0].command, 0xEB);
+  EXPECT_TRUE(taken[0].parameters.empty());
+  EXPECT_EQ(taken[1].command, 0xE6);
+  EXPECT_EQ(taken[1].parameters, ReadCommand(kBase + 0x2000, 16));
+  EXPECT_EQ(taken[2].command, 0x7F);
+  EXPECT_EQ(taken[3].command, 0xE8);
+
+  handset.model.powerOnBooted();
+  EXPECT_TRUE(handset.model.commandsTaken().empty());
+  // A handset gone silent takes nothing more.
+  handset.model.faults().silentFrom = sim::Step::Confirm;
+  handset.send({0xE9, 0xEB});
+  ASSERT_EQ(handset.model.commandsTaken().size(), 1u);
+  EXPECT_EQ(handset.model.commandsTaken()[0].command, 0xE9);
 }
 
 TEST(BootstrapCommands, SpeedChangeWithAWrongVerdictKeepsTheRate) {

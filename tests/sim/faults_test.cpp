@@ -20,37 +20,47 @@ TEST(FaultOptions, StepsByNameOrCommandByte) {
   }
 }
 
-TEST(FaultOptions, BadAckTakesPositionAndTimes) {
+// A wrong reply byte and a missing one share their form.
+TEST(FaultOptions, ReplyFaultsTakePositionTimesAndFirstOccurrence) {
   struct Case {
     const char* text;
     bool ok;
     Step step;
     int position;
     int times;
+    int from;
   };
   const Case cases[] = {
-      {"E9", true, Step::Confirm, 0, -1},
-      {"speed:2", true, Step::Speed, 2, -1},
-      {"confirm:0:3", true, Step::Confirm, 0, 3},
-      {"wakeup", false, Step::Wakeup, 0, 0},
-      {"read:x", false, Step::Read, 0, 0},
-      {"read:1:2:3", false, Step::Read, 0, 0},
-      {"read:-1", false, Step::Read, 0, 0},
-      {"", false, Step::Read, 0, 0},
+      {"E9", true, Step::Confirm, 0, -1, 0},
+      {"speed:2", true, Step::Speed, 2, -1, 0},
+      {"confirm:0:3", true, Step::Confirm, 0, 3, 0},
+      {"erase:1:1:262", true, Step::Erase, 1, 1, 262},
+      {"wakeup", false, Step::Wakeup, 0, 0, 0},
+      {"read:x", false, Step::Read, 0, 0, 0},
+      {"read:1:2:x", false, Step::Read, 0, 0, 0},
+      {"read:1:2:3:4", false, Step::Read, 0, 0, 0},
+      {"read:-1", false, Step::Read, 0, 0, 0},
+      {"", false, Step::Read, 0, 0, 0},
   };
-  for (const Case& c : cases) {
-    sim::Faults faults;
-    std::string error;
-    EXPECT_EQ(sim::ParseBadAck(c.text, faults, error), c.ok) << c.text;
-    if (!c.ok) {
-      EXPECT_FALSE(error.empty());
-      EXPECT_TRUE(faults.badAcks.empty());
-      continue;
+  for (const bool leftOut : {false, true}) {
+    for (const Case& c : cases) {
+      sim::Faults faults;
+      std::string error;
+      const bool parsed = leftOut ? sim::ParseNoReply(c.text, faults, error)
+                                  : sim::ParseBadAck(c.text, faults, error);
+      EXPECT_EQ(parsed, c.ok) << c.text;
+      if (!c.ok) {
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(faults.badAcks.empty());
+        continue;
+      }
+      ASSERT_EQ(faults.badAcks.size(), 1u);
+      EXPECT_EQ(faults.badAcks[0].step, c.step) << c.text;
+      EXPECT_EQ(faults.badAcks[0].position, c.position) << c.text;
+      EXPECT_EQ(faults.badAcks[0].times, c.times) << c.text;
+      EXPECT_EQ(faults.badAcks[0].from, c.from) << c.text;
+      EXPECT_EQ(faults.badAcks[0].leftOut, leftOut) << c.text;
     }
-    ASSERT_EQ(faults.badAcks.size(), 1u);
-    EXPECT_EQ(faults.badAcks[0].step, c.step) << c.text;
-    EXPECT_EQ(faults.badAcks[0].position, c.position) << c.text;
-    EXPECT_EQ(faults.badAcks[0].times, c.times) << c.text;
   }
 }
 

@@ -129,9 +129,27 @@ TEST(Program, ServesTheImageAndTheNandFolderItIsGiven) {
   EXPECT_EQ(pc.take(4 + 3 + 4), Concat({{0x5A, 0x00, 0x03, 0x21}, Block({9, 8, 7})}));
 }
 
+// The faults of a damaged block and of a reply that never comes, from the
+// command line.
+TEST(Program, StrayBytesAndAMissingReplyFromItsOptions) {
+  HandsetSim sim({"--no-pacing", "--bad-checksum-block", "0:1", "--stray-bytes", "2", "--no-reply",
+                  "switch-off"});
+  PcPort pc(sim.line());
+  ASSERT_TRUE(boot(pc));
+  const Bytes data = imageBytes(0, 64);
+  EXPECT_EQ(readFlash(pc, 0, 64),
+            Concat({{0xC0, 0xC7}, data, Le32(Sum(data.data(), data.size()) + 1)}));
+  EXPECT_EQ(pc.take(2), Bytes({0xC0, 0xC0}));
+  pc.send({0xE8});
+  // No acknowledge: the next byte is the announcement of the next session.
+  EXPECT_EQ(pc.take(1), Bytes{0xBE});
+}
+
 TEST(Program, RefusesOptionsItCannotRead) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bad-ack", "nonsense"},
+      {"--no-reply", "read:1:2:3:4"},
+      {"--stray-bytes", "-1"},
       {"--erase-status", "5"},
       {"--flash-id", "89"},
       {"--image", "/nonexistent/image.bin"},

@@ -1,6 +1,6 @@
 // A whole handset in memory: the PC's own operations against the model
 // behind the scripted port, with virtual time-outs.
-#include "sim/scripted_handset.h"
+#include "support/scripted_handset.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ class WholeHandset : public ::testing::Test {
 
   // Runs one operation against `model`, switched on for it.
   DownloadResult run(sim::HandsetModel& model, OperationKind what) {
-    sim::PlaceBehind(port, model);
+    PlaceBehind(port, model);
     return RunOperation(what);
   }
   void dumpSectors(int first, int last) {
@@ -109,7 +109,7 @@ TEST_F(WholeHandset, TheRunnersHooksComeAroundTheBootAndBeforeThePortCloses) {
   sim::HandsetSetup setup;
   setup.expectedBootstrap = bootstrap;
   sim::HandsetModel model(setup);
-  sim::PlaceBehind(port, model);
+  PlaceBehind(port, model);
   dumpSectors(127, 127);
   std::vector<std::string> steps;
   OperationHooks hooks;
@@ -128,7 +128,7 @@ TEST_F(WholeHandset, TheRunnersHooksComeAroundTheBootAndBeforeThePortCloses) {
 
 TEST_F(WholeHandset, ARangeOutsideTheMapIsRefusedWithNothingSent) {
   sim::HandsetModel model;
-  sim::PlaceBehind(port, model);
+  PlaceBehind(port, model);
   dumpSectors(5, 4);
   bool booted = false;
   OperationHooks hooks;

@@ -11,9 +11,10 @@
 // Handset bytes become readable when every earlier expect() step has been
 // met by the PC's writes. What the PC sends waits, as in a real receiver, for
 // the handset's next expect() step, even when it arrives while the handset is
-// still silent or pausing; bytes that no later expect() waits for are only
-// logged. Time-outs cost nothing: the port keeps a virtual clock that a
-// time-out moves on by the whole port time-out.
+// still pausing; bytes that no later expect() waits for are only logged.
+// Time-outs cost nothing: the port keeps a virtual clock, which is the
+// clock of the code under test, and a wait that ends without a byte moves it
+// on by the whole port time-out.
 #pragma once
 
 #include <cstdint>
@@ -48,14 +49,17 @@ class ScriptedPort {
   // The handset waits until the PC has sent exactly these bytes (counting
   // from the first byte no earlier expect() took).
   ScriptedPort& expect(const Bytes& bytes);
-  // The handset stays silent until the PC's next wait for a byte has expired
-  // (a whole port time-out, however many slices it took).
+  // From here on the handset says nothing: every later read waits out its
+  // whole time-out, and steps after the silence never play. A gap after
+  // which the handset speaks again is a pause().
   ScriptedPort& silence();
   // The handset stays silent for `ms` of virtual time.
   ScriptedPort& pause(int64_t ms);
-  // The device vanishes: every later read and write fails.
+  // The device vanishes once the PC has read what the handset sent before:
+  // every later read and write fails.
   ScriptedPort& hangup();
-  // Instead of a script, a model that answers each write of the PC.
+  // A model that answers each write of the PC, in place of the expect()
+  // steps; steps that send, pause or hang up still play.
   void respondWith(std::function<void(const Bytes& written, Bytes& reply)> responder);
 
   // The next open fails with this negative code.
@@ -68,7 +72,8 @@ class ScriptedPort {
   const std::vector<SerialEvent>& events() const { return events_; }
   // Expectations the PC's writes did not meet, in words.
   const std::vector<std::string>& mismatches() const { return mismatches_; }
-  // True once every step of the script has been played.
+  // True once every step of the script has been played (a silence plays for
+  // good once reached).
   bool finished() const { return script_.empty() && available_.empty(); }
   int64_t nowMs() const { return now_; }
   bool isOpen() const { return open_; }
@@ -90,7 +95,6 @@ class ScriptedPort {
   bool takeExpected(Step& step);
   void record(SerialEvent::Type type, Bytes bytes = {});
   int read(uint8_t* buffer, size_t capacity, int timeoutMs);
-  void waitExpired();
   int write(const uint8_t* data, size_t count);
 
   std::deque<Step> script_;
@@ -108,4 +112,5 @@ class ScriptedPort {
   bool open_ = false;
   bool dtr_ = false;
   bool hungUp_ = false;
+  bool silent_ = false;
 };

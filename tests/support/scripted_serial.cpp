@@ -1,4 +1,4 @@
-#include "platform/fake/scripted_serial.h"
+#include "support/scripted_serial.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,7 +49,6 @@ struct ScriptedPort::Driver final : SerialDriver {
   int read(uint8_t* buffer, size_t capacity, int timeoutMs) override {
     return port.read(buffer, capacity, timeoutMs);
   }
-  void waitExpired() override { port.waitExpired(); }
   ScriptedPort& port;
 };
 
@@ -119,7 +118,7 @@ void ScriptedPort::record(SerialEvent::Type type, Bytes bytes) {
 
 // Plays every step that needs nothing more from the PC.
 void ScriptedPort::advance() {
-  while (!script_.empty()) {
+  while (!silent_ && !script_.empty()) {
     Step& step = script_.front();
     if (step.kind == Step::Send) {
       available_.insert(available_.end(), step.bytes.begin(), step.bytes.end());
@@ -133,7 +132,7 @@ void ScriptedPort::advance() {
     } else if (step.kind == Step::Expect) {
       if (!takeExpected(step)) return;
     } else {
-      return;  // Silence waits for a read to expire
+      silent_ = true;
     }
     script_.pop_front();
   }
@@ -184,14 +183,9 @@ int ScriptedPort::read(uint8_t* buffer, size_t capacity, int timeoutMs) {
   }
 }
 
-void ScriptedPort::waitExpired() {
-  if (!script_.empty() && script_.front().kind == Step::Silence) {
-    script_.pop_front();
-    advance();
-  }
-}
-
 int ScriptedPort::write(const uint8_t* data, size_t count) {
+  // A hang-up after bytes the PC has read by now takes the device away first.
+  advance();
   if (hungUp_) return kComErrIo;
   Bytes bytes(data, data + count);
   record(SerialEvent::Write, bytes);
