@@ -179,7 +179,7 @@ void DescribeMainPanel(PanelDescription& p) {
   log.id = MAIN_LOG_PANE;
   log.hidden = true;
   log.add({0, 0}, {.kind = ControlKind::TextBox, .id = MAIN_LOG, .minWidthChars = 93,
-                   .minHeightLines = 11});
+                   .minHeightLines = 6});
   p.closeControl = MAIN_QUIT;
   p.escapeControl = MAIN_STOP;
   p.resizable = true;

@@ -30,10 +30,9 @@ struct Needed {
 
 const Needed kNeeded[] = {
     {kSpmFileName, MAIN_SPM_STATE,
-     "missing: every operation sends it; copy the bootstrap from the handset maker's service "
-     "files here"},
+     "missing: copy here the bootstrap from the handset maker's service files"},
     {kFlashDescriptionFileName, MAIN_FLASH_TXT_STATE,
-     "missing: it lists the flash chips the tool knows; no operation needs it"},
+     "missing: the list of flash chips, which no operation needs"},
     {kTfsDescriptionFileName, MAIN_TFS_STATE,
      "missing: only \"Dump all files of tfs.cfg\" needs it"},
 };

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -51,7 +52,11 @@ QMessageBox* questionBox(const Question& q, QWidget* owner) {
   box->setObjectName(QStringLiteral("question"));
   box->setTextFormat(Qt::PlainText);
   keepTitleWhole(*box);
-  box->button(QMessageBox::Yes)->setText(QString::fromStdString(q.confirm));
+  // The button that goes ahead destroys: the warning look of the panels'
+  // destructive buttons, not the style's reassuring "Yes" icon.
+  QAbstractButton* confirm = box->button(QMessageBox::Yes);
+  confirm->setText(QString::fromStdString(q.confirm));
+  confirm->setIcon(box->style()->standardIcon(QStyle::SP_MessageBoxWarning));
   box->setDefaultButton(QMessageBox::Cancel);
   box->setEscapeButton(QMessageBox::Cancel);
   return box;

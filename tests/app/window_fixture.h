@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,10 @@ class WindowTest : public ::testing::Test {
         questions.push_back(seen);
         cancelIsDefault = box.defaultButton() == box.button(QMessageBox::Cancel) &&
                           box.escapeButton() == box.button(QMessageBox::Cancel);
+        // The button that goes ahead wears the warning icon.
+        const QIcon warning = box.style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        confirmWarns = box.button(QMessageBox::Yes)->icon().pixmap(16).toImage() ==
+                       warning.pixmap(16).toImage();
         box.button(answerQuestions ? QMessageBox::Yes : QMessageBox::Cancel)->click();
         return;
       }
@@ -221,4 +226,5 @@ class WindowTest : public ::testing::Test {
   std::vector<Popup> questions;
   bool answerQuestions = true;
   bool cancelIsDefault = false;
+  bool confirmWarns = false;
 };

@@ -22,9 +22,8 @@ TEST(WorkFolderChecks, EachFileFoundOrWhatIsWrongWithIt) {
     std::function<void()> arrange;
     std::vector<std::string> words;  // dwl87.spm, flash.txt, tfs.cfg
   };
-  const std::string spmMissing =
-      "missing: every operation sends it; copy the bootstrap from the handset maker's service files here";
-  const std::string flashMissing = "missing: it lists the flash chips the tool knows; no operation needs it";
+  const std::string spmMissing = "missing: copy here the bootstrap from the handset maker's service files";
+  const std::string flashMissing = "missing: the list of flash chips, which no operation needs";
   const std::string tfsMissing = "missing: only \"Dump all files of tfs.cfg\" needs it";
   const Case cases[] = {
       {"none there", [] {}, {spmMissing, flashMissing, tfsMissing}},
