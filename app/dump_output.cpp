@@ -1,12 +1,12 @@
 #include "app/dump_output.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "app/callbacks.h"
 #include "app/control_ids.h"
 #include "app/panels.h"
 #include "app/ui.h"
+#include "app/work_folder.h"
 #include "ops/dump_options.h"
 
 namespace {
@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 constexpr const char* kOutputSetting = "dump/output";
 constexpr const char* kChooseTitle = "Output file of the NOR dump";
 constexpr const char* kInWorkFolder = "  (in the work folder)";
-
-std::string currentFolder() {
-  std::error_code error;
-  const fs::path here = fs::current_path(error);
-  return error ? std::string(".") : here.string();
-}
 
 }  // namespace
 
@@ -49,10 +43,10 @@ void ShowDumpOutput() {
 
 int choose_output_file(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  const std::string start = (fs::path(currentFolder()) / sg_DumpOptions.output).string();
+  const std::string start = (fs::path(WorkFolder()) / sg_DumpOptions.output).string();
   std::string chosen;
   if (!FileToWritePopup(kChooseTitle, start, chosen)) return 0;
-  sg_DumpOptions.output = DumpOutputName(chosen, currentFolder());
+  sg_DumpOptions.output = DumpOutputName(chosen, WorkFolder());
   WriteSetting(kOutputSetting, sg_DumpOptions.output);
   ShowDumpOutput();
   return 0;

@@ -76,13 +76,13 @@ const char* missingWords(const char* name) {
   return "missing";
 }
 
-std::string currentFolder() {
+}  // namespace
+
+std::string WorkFolder() {
   std::error_code error;
   const fs::path here = fs::current_path(error);
   return error ? std::string(".") : here.string();
 }
-
-}  // namespace
 
 std::vector<WorkFileCheck> CheckWorkFolder(const std::string& folder) {
   std::vector<WorkFileCheck> checks;
@@ -126,7 +126,7 @@ std::string EnterWorkFolder(const std::string& folder) {
 
 void RestoreWorkFolder() {
   std::string kept;
-  if (ReadSetting(kFolderSetting, kept) && !kept.empty() && kept != currentFolder() &&
+  if (ReadSetting(kFolderSetting, kept) && !kept.empty() && kept != WorkFolder() &&
       !EnterWorkFolder(kept).empty()) {
     g_lostFolder = kept;
   }
@@ -137,10 +137,10 @@ void RestoreWorkFolder() {
 }
 
 void ShowWorkFolder() {
-  std::string shown = currentFolder();
+  std::string shown = WorkFolder();
   if (!g_lostFolder.empty()) shown += "  (the last one, " + g_lostFolder + ", is not there)";
   SetCtrlVal(dumper, MAIN_WORK_FOLDER, shown.c_str());
-  const std::vector<WorkFileCheck> checks = CheckWorkFolder(currentFolder());
+  const std::vector<WorkFileCheck> checks = CheckWorkFolder(WorkFolder());
   for (size_t i = 0; i < checks.size(); ++i) {
     SetCtrlVal(dumper, kNeeded[i].control, WorkFileWords(checks[i]).c_str());
   }
@@ -149,13 +149,13 @@ void ShowWorkFolder() {
 int choose_work_folder(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   std::string chosen;
-  if (!FolderPopup(kChooseTitle, currentFolder(), chosen)) return 0;
+  if (!FolderPopup(kChooseTitle, WorkFolder(), chosen)) return 0;
   const std::string problem = EnterWorkFolder(chosen);
   if (!problem.empty()) {
     MessagePopup(kChooseTitle, problem.c_str());
     return 0;
   }
-  WriteSetting(kFolderSetting, currentFolder());
+  WriteSetting(kFolderSetting, WorkFolder());
   ShowWorkFolder();
   return 0;
 }

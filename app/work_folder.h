@@ -22,6 +22,8 @@ std::vector<WorkFileCheck> CheckWorkFolder(const std::string& folder);
 // "found (8192 bytes)", "missing: ..." : what the file's state means here.
 std::string WorkFileWords(const WorkFileCheck& check);
 
+// The work folder's full path ("." when the system cannot tell).
+std::string WorkFolder();
 // Makes `folder` the work folder and reloads flash.txt from it. Empty when
 // that worked, else why not, in a sentence that names the folder.
 std::string EnterWorkFolder(const std::string& folder);
