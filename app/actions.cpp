@@ -53,10 +53,9 @@ std::string SwitchOnText(int32_t port) {
 // what was kept.
 void showDetails(const OperationWatch& watch, const DownloadResult& result) {
   const RunRecord& run = watch.record();
-  const int panel = ResultPanelFor(result, sg_DownloadContext.v_OperationKind);
+  const int panel = ResultPanelFor(result, run.what);
   if (panel <= 0) return;
-  const std::string details = ResultDetails(run, watch.facts(), sg_DownloadContext,
-                                            std::filesystem::current_path().string());
+  const std::string details = ResultDetails(run);
   SetCtrlVal(panel, RESULT_DETAILS, details.c_str());
   // A NOR dump that did not end can go on from its first missing block.
   if (run.what == OperationKind::NorDump && result.kind != RESULT_OK && NorDumpResumable()) {
@@ -87,11 +86,11 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
     ShowRunFigures(watch.record());
     DisplayPanel(v_PanelTurnOn);
   };
-  hooks.beforeStop = [&watch](const DownloadResult& result) {
+  hooks.beforeStop = [what, &watch](const DownloadResult& result) {
     if (result.kind == RESULT_STOPPED) {
       ShowStoppedPanel();
     } else {
-      dwl52_10DisplayResult(result.kind, result.code, 1);
+      ShowResult(result, what);
     }
     // A boot that failed before the bootstrap ran leaves the prompt up.
     if (v_PanelTurnOn > 0) DiscardPanel(v_PanelTurnOn);

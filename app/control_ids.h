@@ -1,5 +1,5 @@
 // Ids of the controls and menu items that only the window's own code and
-// layouts name (the ids the operations write are in platform/panels.h).
+// layouts name (the ids the progress listeners write are in app/panels.h).
 #pragma once
 
 // Main panel (resource 2 of dumper.uir).

@@ -1,8 +1,7 @@
 #include "app/figures_text.h"
 
-#include <cstdio>
-
 #include "base/flash_map.h"
+#include "base/text_format.h"
 #include "cmd/command_codes.h"
 
 namespace {
@@ -12,12 +11,6 @@ constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int64_t kMsPerSecond = 1000;
 // The rate is not worth telling until the work has run this long.
 constexpr int64_t kRateSettleMs = 500;
-
-std::string Format(const char* format, auto... values) {
-  char text[160];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
 
 double SecondsSince(int64_t fromMs, int64_t nowMs) {
   return static_cast<double>(nowMs - fromMs) / static_cast<double>(kMsPerSecond);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/run_record.h"
+#include "report/run_record.h"
 
 // "512 bytes", "384 KiB", "1.5 MiB".
 std::string SizeText(uint64_t bytes);

@@ -1,11 +1,11 @@
 #include "app/operation_log.h"
 
-#include <cstdio>
 #include <fstream>
 
 #include "app/control_ids.h"
 #include "app/figures_text.h"
 #include "base/flash_map.h"
+#include "base/text_format.h"
 #include "platform/clock.h"
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
@@ -15,12 +15,6 @@
 #include "report/result_messages.h"
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-  char text[200];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
 
 std::string ResultLine(const DownloadResult& result) {
   if (result.kind == RESULT_OK) return "Result: done";
@@ -55,51 +49,62 @@ std::string LogOpeningLine(OperationKind what, const DownloadContext& c) {
   return {};
 }
 
-std::string LogLineFor(const OperationEvent& event, const RunRecord& run,
-                       const DownloadContext& context) {
-  if (const auto* wait = std::get_if<WaitingForHandset>(&event)) {
+namespace {
+
+// One overload per event, so that a new event does not build until the log
+// says whether it gets a line.
+struct LogLine {
+  const RunRecord& run;
+  const DownloadContext& context;
+
+  std::string operator()(const WaitingForHandset& e) const {
     return Format("Port COM%d (%s) open; waiting %d s for the handset", context.v_ComPort,
-                  ComDeviceName(context.v_ComPort).c_str(), wait->timeoutSeconds);
+                  ComDeviceName(context.v_ComPort).c_str(), e.timeoutSeconds);
   }
-  if (std::holds_alternative<HandsetAnswered>(event)) return "Handset answered";
-  if (const auto* sent = std::get_if<BootstrapSent>(&event)) {
-    if (sent->sent < sent->total) return {};
-    return Format("Bootstrap sent: %u bytes", sent->total);
+  std::string operator()(const HandsetAnswered&) const { return "Handset answered"; }
+  std::string operator()(const BootstrapSent& e) const {
+    if (e.sent < e.total) return {};
+    return Format("Bootstrap sent: %u bytes", e.total);
   }
-  if (const auto* id = std::get_if<HandsetIdentified>(&event)) {
-    return Format("Flash identity: manufacturer 0x%02X, device 0x%02X", id->manufacturerId,
-                  id->deviceId);
+  // The flash identity that follows at once says that it runs.
+  std::string operator()(const BootstrapRunning&) const { return {}; }
+  std::string operator()(const HandsetIdentified& e) const {
+    return Format("Flash identity: manufacturer 0x%02X, device 0x%02X", e.manufacturerId, e.deviceId);
   }
-  if (const auto* link = std::get_if<LinkUp>(&event)) {
-    return Format("Link up at %d bit/s", link->rate);
+  std::string operator()(const LinkUp& e) const { return Format("Link up at %d bit/s", e.rate); }
+  // A line for every block would bury the rest; the result line tells the blocks written.
+  std::string operator()(const BlockRead&) const { return {}; }
+  std::string operator()(const RetryAttempt& e) const {
+    const std::string what = e.unit == RetryAttempt::Unit::Block
+                                 ? Format("block at flash 0x%08X", kFlashBase + e.offset)
+                                 : "file " + e.name;
+    return Format("Retry %d of %d: ", e.attempt, e.tries) + what + Format(" (command code %d)", e.code);
   }
-  if (const auto* retry = std::get_if<RetryAttempt>(&event)) {
-    const std::string what = retry->unit == RetryAttempt::Unit::Block
-                                 ? Format("block at flash 0x%08X", kFlashBase + retry->offset)
-                                 : "file " + retry->name;
-    return Format("Retry %d of %d: ", retry->attempt, retry->tries) + what +
-           Format(" (command code %d)", retry->code);
+  std::string operator()(const SectorErase& e) const {
+    if (e.state == SectorState::Erasing) return {};
+    return Format("Sector %d %s (flash ", e.sector, e.state == SectorState::Erased ? "erased" : "failed") +
+           FlashRangeText(e.offset, e.offset + e.bytes) + ")";
   }
-  if (const auto* sector = std::get_if<SectorErase>(&event)) {
-    if (sector->state == SectorState::Erasing) return {};
-    return Format("Sector %d %s (flash ", sector->sector,
-                  sector->state == SectorState::Erased ? "erased" : "failed") +
-           FlashRangeText(sector->offset, sector->offset + sector->bytes) + ")";
+  std::string operator()(const NandFile& e) const {
+    if (!e.ended) return {};
+    return "File " + e.name + (e.ok ? Format(" received: %u bytes", e.bytes) : std::string(" failed"));
   }
-  if (const auto* file = std::get_if<NandFile>(&event)) {
-    if (!file->ended) return {};
-    return "File " + file->name +
-           (file->ok ? Format(" received: %u bytes", file->bytes) : std::string(" failed"));
-  }
-  if (const auto* finished = std::get_if<OperationFinished>(&event)) {
-    std::string line = ResultLine(finished->result);
+  // The pop-up is the operator's to read; the result line follows.
+  std::string operator()(const PopupRaised&) const { return {}; }
+  std::string operator()(const OperationFinished& e) const {
+    std::string line = ResultLine(e.result);
     if (run.what == OperationKind::NorDump && run.anyBlock) {
       line += Format(" (%u bytes of flash ", run.nextOffset - run.firstOffset) +
               FlashRangeText(run.firstOffset, run.nextOffset) + " written)";
     }
     return line;
   }
-  return {};
+};
+
+}  // namespace
+
+std::string LogLineFor(const OperationEvent& event, const RunRecord& run, const DownloadContext& context) {
+  return std::visit(LogLine{run, context}, event);
 }
 
 void WriteLogLine(const std::string& line) {

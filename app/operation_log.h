@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/run_record.h"
+#include "report/run_record.h"
 #include "base/context.h"
 
 inline constexpr const char* kLogFileName = "dumper.log";

@@ -12,20 +12,21 @@ int Percent(uint64_t done, uint64_t total) {
 
 }  // namespace
 
-void PanelProgress::onEvent(const OperationEvent& event) {
-  if (const auto* block = std::get_if<BlockRead>(&event)) {
-    SetCtrlVal(dumper, MAIN_FLASH_OFFSET, static_cast<int>(block->offset));
-    ShowProgress(Percent(block->done, block->total));
-  } else if (const auto* sector = std::get_if<SectorErase>(&event)) {
-    // The erase panel shows the sector just dealt with.
-    if (sector->state == SectorState::Erasing) return;
-    SetCtrlVal(v_PanelErase, ERASE_FLASH_OFFSET, static_cast<int>(sector->offset));
-    SetCtrlVal(v_PanelErase, ERASE_CURRENT_SECTOR, sector->sector);
-  } else if (const auto* file = std::get_if<NandFile>(&event)) {
-    // The all-files dump moves the bar once per file received.
-    if (file->listed && file->ended && file->ok) {
-      ShowProgress(Percent(static_cast<uint64_t>(file->position) + 1,
-                           static_cast<uint64_t>(file->count)));
-    }
+void PanelProgress::operator()(const BlockRead& block) {
+  SetCtrlVal(dumper, MAIN_FLASH_OFFSET, static_cast<int>(block.offset));
+  ShowProgress(Percent(block.done, block.total));
+}
+
+void PanelProgress::operator()(const SectorErase& sector) {
+  // The erase panel shows the sector just dealt with.
+  if (sector.state == SectorState::Erasing) return;
+  SetCtrlVal(v_PanelErase, ERASE_FLASH_OFFSET, static_cast<int>(sector.offset));
+  SetCtrlVal(v_PanelErase, ERASE_CURRENT_SECTOR, sector.sector);
+}
+
+void PanelProgress::operator()(const NandFile& file) {
+  // The all-files dump moves the bar once per file received.
+  if (file.listed && file.ended && file.ok) {
+    ShowProgress(Percent(static_cast<uint64_t>(file.position) + 1, static_cast<uint64_t>(file.count)));
   }
 }

@@ -1,53 +1,44 @@
 #include "app/result_details.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "app/figures_text.h"
 #include "app/stopping.h"
 #include "base/flash_map.h"
+#include "base/text_format.h"
 #include "link/boot.h"
-#include "ops/dump_options.h"
 #include "app/panels.h"
 
 namespace {
-
 
 std::string PathIn(const std::string& folder, const std::string& name) {
   return (std::filesystem::path(folder) / name).string();
 }
 
-std::string TookText(const RunRecord& run) {
-  const int64_t end = run.endMs >= 0 ? run.endMs : run.startMs;
-  return "Took " + DurationText(static_cast<double>(end - run.startMs) / 1000.0) + ".";
-}
+std::string TookText(const RunRecord& run) { return "Took " + DurationText(RunSeconds(run)) + "."; }
 
-std::string FilesText(const RunRecord& run, const std::string& folder, bool okOnly) {
+std::string FilesText(const RunRecord& run, bool okOnly) {
   std::string text;
   for (const RunRecord::File& f : run.files) {
     if (okOnly && !f.ok) continue;
-    text += "\n  " + PathIn(folder, f.name) + " (" + std::to_string(f.bytes) + " bytes)";
+    text += "\n  " + PathIn(run.folder, f.name) + " (" + std::to_string(f.bytes) + " bytes)";
   }
   return text;
 }
 
-std::string Success(const RunRecord& run, const DownloadContext& context,
-                    const std::string& folder) {
+std::string Success(const RunRecord& run) {
   switch (run.what) {
     case OperationKind::NorDump:
-      return "Saved to " + PathIn(folder, sg_DumpOptions.output) + "\n" + std::to_string(run.done) +
-             " bytes (" + SizeText(run.done) + "), " +
-             SectorRangeText(context.v_DumpStartSector, context.v_DumpEndSector) + ".\n" +
+      return "Saved to " + OutputPath(run) + "\n" + std::to_string(run.done) + " bytes (" +
+             SizeText(run.done) + "), " + SectorRangeText(run.startSector, run.endSector) + ".\n" +
              TookText(run);
     case OperationKind::NorErase:
-      return "Erased " +
-             SectorRangeText(context.v_EraseStartSector, context.v_EraseEndSector) + ".\n" +
-             TookText(run);
+      return "Erased " + SectorRangeText(run.startSector, run.endSector) + ".\n" + TookText(run);
     case OperationKind::NandFormat:
       return "The NAND volume is formatted.\n" + TookText(run);
     default:
       return (run.files.empty() ? std::string("No file was received.")
-                                : "Saved:" + FilesText(run, folder, true)) +
+                                : "Saved:" + FilesText(run, true)) +
              "\n" + TookText(run);
   }
 }
@@ -71,10 +62,8 @@ std::string WhereItEnded(const RunRecord& run) {
     case OperationKind::NorDump: {
       const uint32_t at = run.anyBlock ? run.nextOffset : SectorOffset(0);
       if (!run.anyBlock && run.total == 0) return "Ended before the first block was read.";
-      char text[120];
-      std::snprintf(text, sizeof text, "Ended at the block at flash 0x%08X (sector %d).",
-                    kFlashBase + at, SectorHolding(at));
-      return text;
+      return Format("Ended at the block at flash 0x%08X (sector %d).", kFlashBase + at,
+                    SectorHolding(at));
     }
     case OperationKind::NorErase:
       if (run.sector < 0) return "Ended before the first sector was erased.";
@@ -92,23 +81,22 @@ std::string WhereItEnded(const RunRecord& run) {
   }
 }
 
-std::string WhatWasKept(const RunRecord& run, const DownloadContext& context,
-                        const std::string& folder) {
+std::string WhatWasKept(const RunRecord& run) {
   switch (run.what) {
     case OperationKind::NorDump:
-      if (!run.anyBlock) return "Nothing was added to " + PathIn(folder, sg_DumpOptions.output) + ".";
-      return "Kept in " + PathIn(folder, sg_DumpOptions.output) + ": whole blocks of flash " +
+      if (!run.anyBlock) return "Nothing was added to " + OutputPath(run) + ".";
+      return "Kept in " + OutputPath(run) + ": whole blocks of flash " +
              FlashRangeText(run.firstOffset, run.nextOffset) + ", " +
              std::to_string(run.nextOffset - run.firstOffset) + " bytes (" +
              SizeText(run.nextOffset - run.firstOffset) + ").";
     case OperationKind::NorErase:
       if (run.firstErased < 0) return "No sector was erased.";
       return "Erased: " + SectorRangeText(run.firstErased, run.lastErased) + " (asked: " +
-             SectorsText(context.v_EraseStartSector, context.v_EraseEndSector) + ").";
+             SectorsText(run.startSector, run.endSector) + ").";
     case OperationKind::NandFormat:
       return {};
     default: {
-      const std::string files = FilesText(run, folder, true);
+      const std::string files = FilesText(run, true);
       return files.empty() ? std::string("No file was received.") : "Received:" + files;
     }
   }
@@ -116,19 +104,18 @@ std::string WhatWasKept(const RunRecord& run, const DownloadContext& context,
 
 }  // namespace
 
-std::string ResultDetails(const RunRecord& run, const RunFacts& facts,
-                          const DownloadContext& context, const std::string& folder) {
-  if (run.result.kind == RESULT_OK) return Success(run, context, folder);
-  const std::string plain = PlainWords(run.result, facts);
+std::string ResultDetails(const RunRecord& run) {
+  if (run.result.kind == RESULT_OK) return Success(run);
+  const std::string plain = PlainWords(run.result, run);
   std::string text = plain.empty() ? WhereItEnded(run) : plain + "\n" + WhereItEnded(run);
-  const std::string kept = WhatWasKept(run, context, folder);
+  const std::string kept = WhatWasKept(run);
   if (!kept.empty()) text += "\n" + kept;
   return text;
 }
 
-int ResultPanelFor(const DownloadResult& result, int32_t operationKind) {
+int ResultPanelFor(const DownloadResult& result, OperationKind what) {
   switch (result.kind) {
-    case RESULT_OK: return operationKind == 0 ? v_PanelSuccessful : v_EraseSuccessful;
+    case RESULT_OK: return OperationKindValue(what) == 0 ? v_PanelSuccessful : v_EraseSuccessful;
     case RESULT_LIB_PC_ERROR: return v_PanelLibPCErr;
     case RESULT_BOOT_ERROR:
       return result.code == BOOT_WAKEUP_TIMEOUT ? v_PanelTimeout : v_PanelBootErr;

@@ -5,15 +5,13 @@
 
 #include <string>
 
-#include "app/run_record.h"
-#include "base/context.h"
+#include "report/run_record.h"
 #include "report/plain_words.h"
 
-// `folder` is where the operation wrote its files (the current directory).
-// A problem's cause and remedy in plain words come first.
-std::string ResultDetails(const RunRecord& run, const RunFacts& facts,
-                          const DownloadContext& context, const std::string& folder);
+// The run's files are named with its folder. A problem's cause and remedy
+// in plain words come first.
+std::string ResultDetails(const RunRecord& run);
 
-// The panel dwl52_10DisplayResult (or the window, for a stop) showed for
-// `result`, or 0.
-int ResultPanelFor(const DownloadResult& result, int32_t operationKind);
+// The panel ShowResult (or the window, for a stop) showed for `result` of
+// the operation `what`, or 0.
+int ResultPanelFor(const DownloadResult& result, OperationKind what);

@@ -20,13 +20,13 @@ void showError(int& handle, const char* file, int resource, const std::string& t
   DisplayPanel(handle);
 }
 
-}  // namespace
-
-void dwl52_10DisplayResult(int32_t kind, int32_t code, uint8_t /*flag*/) {
+// `erasing`: the operation was an erase or a format, whose success panel is
+// the erase panel's.
+void display(int32_t kind, int32_t code, bool erasing) {
   if (kind < kLowestShownKind || kind > kHighestShownKind) return;
   switch (kind) {
     case RESULT_OK:
-      if (sg_DownloadContext.v_OperationKind == 0) {
+      if (!erasing) {
         v_PanelSuccessful = LoadPanel(0, kDumperUir, PANEL_DUMP_SUCCESSFUL);
         DisplayPanel(v_PanelSuccessful);
       } else {
@@ -67,6 +67,16 @@ void dwl52_10DisplayResult(int32_t kind, int32_t code, uint8_t /*flag*/) {
     default:
       return;  // kinds 4 and 7 have no panel
   }
+}
+
+}  // namespace
+
+void dwl52_10DisplayResult(int32_t kind, int32_t code, uint8_t /*flag*/) {
+  display(kind, code, sg_DownloadContext.v_OperationKind != 0);
+}
+
+void ShowResult(const DownloadResult& result, OperationKind what) {
+  display(result.kind, result.code, OperationKindValue(what) != 0);
 }
 
 void dwl52_11DisplayFlashFileErr(int32_t code) {

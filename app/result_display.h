@@ -4,8 +4,15 @@
 
 #include <cstdint>
 
-// Loads, fills and shows the panel for a result record. `flag` is not used.
+#include "base/result.h"
+#include "ops/run_operation.h"
+
+// Loads, fills and shows the panel for a result record; a success shows the
+// dump's or the erase's panel as the global v_OperationKind says. `flag` is
+// not used.
 void dwl52_10DisplayResult(int32_t kind, int32_t code, uint8_t flag);
+// The same for the operation `what`, which the window passes as it knows it.
+void ShowResult(const DownloadResult& result, OperationKind what);
 
 // The error panels of the description files, one per family.
 void dwl52_11DisplayFlashFileErr(int32_t code);

@@ -4,9 +4,11 @@ namespace {
 OperationObserver* g_observer = nullptr;
 }  // namespace
 
-void InstallOperationObserver(OperationObserver* observer) { g_observer = observer; }
+ListenerScope::ListenerScope(OperationObserver* listener) : previous_(g_observer) {
+  g_observer = listener;
+}
 
-OperationObserver* InstalledOperationObserver() { return g_observer; }
+ListenerScope::~ListenerScope() { g_observer = previous_; }
 
 void Announce(const OperationEvent& event) {
   if (g_observer != nullptr) g_observer->onEvent(event);

@@ -93,10 +93,21 @@ class OperationObserver {
   virtual void onEvent(const OperationEvent& event) = 0;
 };
 
-// Installs the listener (not owned); nullptr removes it. One at a time: a
-// front end that feeds several fans out itself.
-void InstallOperationObserver(OperationObserver* observer);
-OperationObserver* InstalledOperationObserver();
+// The one way a listener is installed: for the life of this scope, which
+// puts back the listener it replaced when it ends, on every path, a throw
+// included, so that no event ever reaches a listener that is gone. One
+// listener at a time (not owned; nullptr: none): a front end that feeds
+// several fans out itself.
+class ListenerScope {
+ public:
+  explicit ListenerScope(OperationObserver* listener);
+  ~ListenerScope();
+  ListenerScope(const ListenerScope&) = delete;
+  ListenerScope& operator=(const ListenerScope&) = delete;
+
+ private:
+  OperationObserver* previous_;
+};
 
 // Hands `event` to the installed listener, if any.
 void Announce(const OperationEvent& event);

@@ -28,57 +28,65 @@ const char* FileStateName(const NandFile& file) {
 
 }  // namespace
 
-Json EventJson(const OperationEvent& event) {
-  if (const auto* waiting = std::get_if<WaitingForHandset>(&event)) {
-    return {{"event", "waiting"}, {"timeout", waiting->timeoutSeconds}};
+namespace {
+
+// One overload per event, so that a new event does not build until the
+// stream says whether it has a line and what the line holds.
+struct EventLine {
+  Json operator()(const WaitingForHandset& e) const { return {{"event", "waiting"}, {"timeout", e.timeoutSeconds}}; }
+  Json operator()(const HandsetAnswered&) const { return {{"event", "answered"}}; }
+  // The bootstrap's progress is too fine for a station program.
+  Json operator()(const BootstrapSent&) const { return nullptr; }
+  // "booted" follows at once with the flash identity.
+  Json operator()(const BootstrapRunning&) const { return nullptr; }
+  Json operator()(const HandsetIdentified& e) const {
+    return {{"event", "booted"}, {"flash_id", Hex2(e.manufacturerId) + ":" + Hex2(e.deviceId)}};
   }
-  if (std::holds_alternative<HandsetAnswered>(event)) return {{"event", "answered"}};
-  if (const auto* identified = std::get_if<HandsetIdentified>(&event)) {
-    return {{"event", "booted"},
-            {"flash_id", Hex2(identified->manufacturerId) + ":" + Hex2(identified->deviceId)}};
+  Json operator()(const LinkUp& e) const { return {{"event", "link"}, {"rate", e.rate}}; }
+  Json operator()(const BlockRead& e) const {
+    return {{"event", "block"}, {"offset", e.offset}, {"bytes", e.bytes}, {"done", e.done}, {"total", e.total}};
   }
-  if (const auto* link = std::get_if<LinkUp>(&event)) return {{"event", "link"}, {"rate", link->rate}};
-  if (const auto* block = std::get_if<BlockRead>(&event)) {
-    return {{"event", "block"},
-            {"offset", block->offset},
-            {"bytes", block->bytes},
-            {"done", block->done},
-            {"total", block->total}};
-  }
-  if (const auto* retry = std::get_if<RetryAttempt>(&event)) {
+  Json operator()(const RetryAttempt& e) const {
     Json line = {{"event", "retry"}};
-    if (retry->unit == RetryAttempt::Unit::Block) {
+    if (e.unit == RetryAttempt::Unit::Block) {
       line["unit"] = "block";
-      line["offset"] = retry->offset;
+      line["offset"] = e.offset;
     } else {
       line["unit"] = "file";
-      line["name"] = retry->name;
+      line["name"] = e.name;
     }
-    line["code"] = retry->code;
-    line["attempt"] = retry->attempt;
-    line["tries"] = retry->tries;
+    line["code"] = e.code;
+    line["attempt"] = e.attempt;
+    line["tries"] = e.tries;
     return line;
   }
-  if (const auto* sector = std::get_if<SectorErase>(&event)) {
+  Json operator()(const SectorErase& e) const {
     return {{"event", "sector"},
-            {"sector", sector->sector},
-            {"offset", sector->offset},
-            {"bytes", sector->bytes},
-            {"state", SectorStateName(sector->state)},
-            {"done", sector->done},
-            {"total", sector->total}};
+            {"sector", e.sector},
+            {"offset", e.offset},
+            {"bytes", e.bytes},
+            {"state", SectorStateName(e.state)},
+            {"done", e.done},
+            {"total", e.total}};
   }
-  if (const auto* file = std::get_if<NandFile>(&event)) {
-    Json line = {{"event", "file"}, {"name", file->name}, {"state", FileStateName(*file)}};
-    if (file->listed) {
-      line["position"] = file->position;
-      line["count"] = file->count;
+  Json operator()(const NandFile& e) const {
+    Json line = {{"event", "file"}, {"name", e.name}, {"state", FileStateName(e)}};
+    if (e.listed) {
+      line["position"] = e.position;
+      line["count"] = e.count;
     }
-    if (file->ended && file->ok && file->bytes > 0) line["bytes"] = file->bytes;
+    if (e.ended && e.ok && e.bytes > 0) line["bytes"] = e.bytes;
     return line;
   }
-  return nullptr;
-}
+  // Not streamed: the terminal face writes the pop-up's line on stderr.
+  Json operator()(const PopupRaised&) const { return nullptr; }
+  // The tool writes the "result" line itself, with the message it shows.
+  Json operator()(const OperationFinished&) const { return nullptr; }
+};
+
+}  // namespace
+
+Json EventJson(const OperationEvent& event) { return std::visit(EventLine{}, event); }
 
 std::string OneLineJson(const Json& value) {
   // The library's compact form has no blanks; a blank after each colon and

@@ -56,6 +56,25 @@ std::string GlobalOptionsText(const CLI::App& app) {
   return text;
 }
 
+// -C DIR: the folder is entered once the whole command line is read, before
+// the command runs; one that cannot be entered ends the run as a refused
+// argument.
+void RegisterWorkDirOption(CLI::App& app) {
+  CliOptions& options = GlobalCliOptions();
+  app.add_option("-C,--work-dir", options.workDir,
+                 "work in DIR as if started there: dwl87.spm, flash.txt and tfs.cfg are read there, "
+                 "the outputs written there, relative paths taken from there")
+      ->check(NotEmptyValue())
+      ->type_name("DIR");
+  // Runs after the whole command line is read, so that -C after the command
+  // counts too, and before the command's own callback.
+  app.parse_complete_callback([] {
+    const std::string& dir = GlobalCliOptions().workDir;
+    if (dir.empty()) return;
+    if (const std::string problem = EnterWorkDir(dir); !problem.empty()) RefuseArgument(problem);
+  });
+}
+
 }  // namespace
 
 void RegisterGlobalOptions(CLI::App& app) {

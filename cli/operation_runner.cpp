@@ -1,7 +1,6 @@
 #include "cli/operation_runner.h"
 
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,14 +8,11 @@
 
 #include "base/context.h"
 #include "base/events.h"
-#include "base/flash_map.h"
 #include "cli/event_stream.h"
 #include "cli/phase_timing.h"
 #include "cli/run_summary.h"
-#include "cmd/nand_file_table.h"
-#include "cmd/nand_files.h"
-#include "cmd/pc_file_name.h"
 #include "ops/dump_options.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/serial.h"
 #include "platform/stop.h"
@@ -25,6 +21,7 @@
 #include "report/event_fan_out.h"
 #include "report/plain_words.h"
 #include "report/result_messages.h"
+#include "report/run_record.h"
 #include "cli/terminal_progress.h"
 
 namespace {
@@ -60,87 +57,39 @@ std::string CurrentFolder() {
   return error ? std::string(".") : here.string();
 }
 
-uint64_t FileBytes(const std::string& path) {
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(path, error);
-  return error ? 0 : static_cast<uint64_t>(size);
-}
-
-// The PC file an operation writes, by its bare name, or empty.
-std::string OutputFileOf(OperationKind what, const DownloadContext& context) {
-  switch (what) {
-    case OperationKind::NorDump:
-      return sg_DumpOptions.output;
-    case OperationKind::NandFile:
-      return DUMPFileNumber[static_cast<size_t>(context.v_NandFileIndex)];
-    case OperationKind::NandPathFile: {
-      std::string name;
-      return PcFileNameFromPath(context.v_NandPath, context.v_NandPathLength, name) ? name : std::string();
-    }
-    case OperationKind::NandAllFiles:
-      return kAllFilesPcName;
-    default:
-      return "";
-  }
-}
-
 // Without a terminal the bar stays away, but the switch-on prompt still
 // comes, as a line of its own, so that a script's log tells why it waits.
+// A visitor of the events, one overload each: the prompt is all it writes.
 class PromptLines : public OperationObserver {
  public:
-  void onEvent(const OperationEvent& event) override {
-    if (std::holds_alternative<WaitingForHandset>(event)) std::fprintf(stderr, "%s\n", kSwitchOnPrompt);
-  }
+  void onEvent(const OperationEvent& event) override { std::visit(*this, event); }
+
+  void operator()(const WaitingForHandset&) const { std::fprintf(stderr, "%s\n", kSwitchOnPrompt); }
+  void operator()(const HandsetAnswered&) const {}
+  void operator()(const BootstrapSent&) const {}
+  void operator()(const BootstrapRunning&) const {}
+  void operator()(const HandsetIdentified&) const {}
+  void operator()(const LinkUp&) const {}
+  void operator()(const BlockRead&) const {}
+  void operator()(const RetryAttempt&) const {}
+  void operator()(const SectorErase&) const {}
+  void operator()(const NandFile&) const {}
+  // The terminal face writes the pop-up's line whether or not there is a terminal.
+  void operator()(const PopupRaised&) const {}
+  void operator()(const OperationFinished&) const {}
 };
 
-void PlanSummary(OperationKind what, const DownloadContext& context, const std::string& folder,
-                 RunSummary& summary, RunFacts& facts) {
-  summary.what = what;
-  const std::string output = OutputFileOf(what, context);
-  if (!output.empty()) summary.file = (std::filesystem::path(folder) / output).string();
-  summary.appends = what == OperationKind::NorDump || what == OperationKind::NandAllFiles;
-  if (what == OperationKind::NorDump) {
-    summary.hasRange = true;
-    summary.startSector = context.v_DumpStartSector;
-    summary.endSector = context.v_DumpEndSector;
-  } else if (what == OperationKind::NorErase) {
-    summary.hasRange = true;
-    summary.startSector = context.v_EraseStartSector;
-    summary.endSector = context.v_EraseEndSector;
-  }
-  facts.device = OpenedDevice();
-  facts.folder = folder;
-  facts.outputFile = output;
-  facts.norDump = what == OperationKind::NorDump;
-  facts.rangeOffset = SectorOffset(context.v_DumpStartSector);
-  if (what == OperationKind::NandFile) facts.nandIndex = context.v_NandFileIndex;
-}
-
-// What the run wrote: the growth of a file that is appended to, the whole
-// of one that is replaced, the range of an erase that ended well.
-uint64_t BytesOfRun(const RunSummary& summary, const DownloadResult& result, uint64_t before) {
-  if (summary.what == OperationKind::NorErase) {
-    if (result.kind != RESULT_OK) return 0;
-    return SectorOffset(summary.endSector) + SectorBytes(summary.endSector) - SectorOffset(summary.startSector);
-  }
-  if (summary.file.empty()) return 0;
-  const uint64_t after = FileBytes(summary.file);
-  if (summary.appends) return after > before ? after - before : 0;
-  return result.kind == RESULT_OK ? after : 0;
-}
-
 // Prints the result and ends the run with its exit status.
-void Report(const DownloadResult& result, const RunSummary& summary, const RunFacts& facts,
-            EventStream* events) {
+void Report(const DownloadResult& result, const RunRecord& run, EventStream* events) {
   const CliOptions& options = GlobalCliOptions();
   const std::string message = MessageOf(result);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  const std::string plain = PlainWords(result, facts);
+  const std::string plain = PlainWords(result, run);
   if (!plain.empty()) std::fprintf(stderr, "%s\n", plain.c_str());
-  if (!options.quiet) std::fprintf(stderr, "%s\n", SummaryLine(summary, result).c_str());
+  if (!options.quiet) std::fprintf(stderr, "%s\n", SummaryLine(run).c_str());
   if (options.timing) PrintPhaseTiming(stderr);
   Json object = ResultObject(result, message);
-  const Json keys = SummaryJson(summary);
+  const Json keys = SummaryJson(run);
   for (const auto& [key, value] : keys.items()) object[key] = value;
   if (events != nullptr) events->WriteResult(object);
   if (options.json) WriteJsonLine(stdout, object);
@@ -187,36 +136,30 @@ void RunOperationCommand(OperationKind what, const std::function<void()>& before
   }
   if (options.timing) InstallPhaseTiming();
 
-  RunSummary summary;
-  RunFacts facts;
-  PlanSummary(what, context, CurrentFolder(), summary, facts);
-  const uint64_t before = summary.file.empty() ? 0 : FileBytes(summary.file);
-  const auto start = std::chrono::steady_clock::now();
-
+  RunRecord run = PlanRunRecord(what, context, OpenedDevice(), CurrentFolder(), ClockNowMs());
   const bool terminal = ConsoleIsTerminal(kConsoleErrorFd);
   TerminalFace face(kConsoleErrorFd, !options.quiet && terminal);
-  TerminalProgress progress(face);
-  RunFactsRecorder recorder(facts);
-  RunTally tally(summary);
-  PromptLines prompt;
   EventStream events(stdout);
-  EventFanOut listeners;
-  listeners.Add(&progress);
-  listeners.Add(&recorder);
-  listeners.Add(&tally);
-  if (!options.quiet && !terminal) listeners.Add(&prompt);
-  if (options.events) listeners.Add(&events);
-  InstallOperationObserver(&listeners);
-  InstallStopSignals();
-  if (beforeBoot) beforeBoot();
+  DownloadResult result;
+  {
+    TerminalProgress progress(face);
+    RunRecorder recorder(run);
+    PromptLines prompt;
+    EventFanOut listeners;
+    listeners.Add(&progress);
+    listeners.Add(&recorder);
+    if (!options.quiet && !terminal) listeners.Add(&prompt);
+    if (options.events) listeners.Add(&events);
+    const ListenerScope listening(&listeners);
+    InstallStopSignals();
+    if (beforeBoot) beforeBoot();
 
-  OperationHooks hooks;
-  hooks.beforeBoot = [] { MarkBootStart(); };
-  hooks.afterBoot = [](const DownloadResult&) { MarkBootEnd(); };
-  const DownloadResult result = RunOperation(what, hooks, resume);
-  face.Finish();
-  InstallOperationObserver(nullptr);
-  summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  summary.bytes = BytesOfRun(summary, result, before);
-  Report(result, summary, facts, options.events ? &events : nullptr);
+    OperationHooks hooks;
+    hooks.beforeBoot = [] { MarkBootStart(); };
+    hooks.afterBoot = [](const DownloadResult&) { MarkBootEnd(); };
+    result = RunOperation(what, hooks, resume);
+    face.Finish();
+  }
+  NoteRunOutput(run);
+  Report(result, run, options.events ? &events : nullptr);
 }

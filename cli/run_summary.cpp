@@ -1,27 +1,18 @@
 #include "cli/run_summary.h"
 
 #include <cinttypes>
-#include <cstdio>
 
 #include "base/flash_map.h"
+#include "base/text_format.h"
 
 namespace {
 
-std::string Format(const char* format, auto... values) {
-  char buffer[768];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
+uint32_t RangeOffset(const RunRecord& run) { return SectorOffset(run.startSector); }
 
-uint32_t RangeOffset(const RunSummary& s) { return SectorOffset(s.startSector); }
-uint32_t RangeBytes(const RunSummary& s) {
-  return SectorOffset(s.endSector) + SectorBytes(s.endSector) - SectorOffset(s.startSector);
-}
-
-std::string RangeText(const RunSummary& s) {
-  const uint32_t first = RangeOffset(s);
-  const uint32_t last = first + RangeBytes(s) - 1;
-  return Format("sectors %d..%d (flash 0x%06X..0x%06X, address 0x%08X..0x%08X)", s.startSector, s.endSector,
+std::string RangeText(const RunRecord& run) {
+  const uint32_t first = RangeOffset(run);
+  const uint32_t last = first + RangeBytes(run) - 1;
+  return Format("sectors %d..%d (flash 0x%06X..0x%06X, address 0x%08X..0x%08X)", run.startSector, run.endSector,
                 first, last, kFlashBase + first, kFlashBase + last);
 }
 
@@ -30,56 +21,64 @@ std::string RetriesText(int32_t retries) {
   return Format("%d retr%s", retries, retries == 1 ? "y" : "ies");
 }
 
-std::string Ending(const RunSummary& s) {
-  return Format(" in %.1f s, %s.", s.seconds, RetriesText(s.retries).c_str());
+std::string Ending(const RunRecord& run) {
+  return Format(" in %.1f s, %s.", RunSeconds(run), RetriesText(run.retries).c_str());
 }
 
-std::string Aside(const RunSummary& s) {
-  return Format(" (%.1f s, %s).", s.seconds, RetriesText(s.retries).c_str());
+std::string Aside(const RunRecord& run) {
+  return Format(" (%.1f s, %s).", RunSeconds(run), RetriesText(run.retries).c_str());
 }
 
-std::string Done(const RunSummary& s) {
-  const std::string name = OperationName(s.what);
-  const char* how = s.appends ? "appended to" : "written to";
-  switch (s.what) {
+std::string Done(const RunRecord& run) {
+  const std::string name = OperationName(run.what);
+  const std::string file = OutputPath(run);
+  const char* how = run.appends ? "appended to" : "written to";
+  switch (run.what) {
     case OperationKind::NorDump:
-      return Format("%s: %s %s %s: %" PRIu64 " bytes", name.c_str(), RangeText(s).c_str(), how, s.file.c_str(),
-                    s.bytes) +
-             Ending(s);
+      return Format("%s: %s %s %s: %" PRIu64 " bytes", name.c_str(), RangeText(run).c_str(), how, file.c_str(),
+                    run.bytesWritten) +
+             Ending(run);
     case OperationKind::NandFile:
     case OperationKind::NandPathFile:
-      return Format("%s: %" PRIu64 " bytes %s %s", name.c_str(), s.bytes, how, s.file.c_str()) + Ending(s);
-    case OperationKind::NandAllFiles:
-      return Format("%s: %d file%s, %" PRIu64 " bytes %s %s", name.c_str(), s.filesDone,
-                    s.filesDone == 1 ? "" : "s", s.bytes, how, s.file.c_str()) +
-             Ending(s);
+      return Format("%s: %" PRIu64 " bytes %s %s", name.c_str(), run.bytesWritten, how, file.c_str()) + Ending(run);
+    case OperationKind::NandAllFiles: {
+      const int32_t received = FilesReceived(run);
+      return Format("%s: %d file%s, %" PRIu64 " bytes %s %s", name.c_str(), received, received == 1 ? "" : "s",
+                    run.bytesWritten, how, file.c_str()) +
+             Ending(run);
+    }
     case OperationKind::NorErase:
-      return Format("%s: %s erased, %" PRIu64 " bytes", name.c_str(), RangeText(s).c_str(), s.bytes) + Ending(s);
+      return Format("%s: %s erased, %" PRIu64 " bytes", name.c_str(), RangeText(run).c_str(), run.bytesWritten) +
+             Ending(run);
     case OperationKind::NandFormat:
-      return Format("%s: the NAND volume was erased", name.c_str()) + Ending(s);
+      return Format("%s: the NAND volume was erased", name.c_str()) + Ending(run);
   }
   return name;
 }
 
 // What a failed or stopped run leaves behind.
-std::string Kept(const RunSummary& s, const char* ended) {
-  const std::string name = OperationName(s.what);
-  switch (s.what) {
+std::string Kept(const RunRecord& run, const char* ended) {
+  const std::string name = OperationName(run.what);
+  const std::string file = OutputPath(run);
+  switch (run.what) {
     case OperationKind::NorErase:
-      if (s.lastSector < 0) return Format("%s: %s before any sector was erased", name.c_str(), ended) + Aside(s);
-      return Format("%s: %s after sector %d; sectors %d..%d were dealt with", name.c_str(), ended, s.lastSector,
-                    s.startSector, s.lastSector) +
-             Aside(s);
+      if (run.lastEnded < 0) {
+        return Format("%s: %s before any sector was erased", name.c_str(), ended) + Aside(run);
+      }
+      return Format("%s: %s after sector %d; sectors %d..%d were dealt with", name.c_str(), ended, run.lastEnded,
+                    run.startSector, run.lastEnded) +
+             Aside(run);
     case OperationKind::NandFormat:
-      return Format("%s: %s", name.c_str(), ended) + Aside(s);
+      return Format("%s: %s", name.c_str(), ended) + Aside(run);
     case OperationKind::NandAllFiles:
       return Format("%s: %s after %d of %d files; %" PRIu64 " bytes were kept in %s", name.c_str(), ended,
-                    s.filesDone, s.fileCount, s.bytes, s.file.c_str()) +
-             Aside(s);
+                    FilesReceived(run), run.fileCount, run.bytesWritten, file.c_str()) +
+             Aside(run);
     default:
-      if (s.bytes == 0) return Format("%s: %s with nothing written", name.c_str(), ended) + Aside(s);
-      return Format("%s: %s; %" PRIu64 " bytes were kept in %s", name.c_str(), ended, s.bytes, s.file.c_str()) +
-             Aside(s);
+      if (run.bytesWritten == 0) return Format("%s: %s with nothing written", name.c_str(), ended) + Aside(run);
+      return Format("%s: %s; %" PRIu64 " bytes were kept in %s", name.c_str(), ended, run.bytesWritten,
+                    file.c_str()) +
+             Aside(run);
   }
 }
 
@@ -103,38 +102,28 @@ const char* OperationName(OperationKind what) {
   return "";
 }
 
-void RunTally::onEvent(const OperationEvent& event) {
-  if (std::holds_alternative<RetryAttempt>(event)) {
-    ++summary_.retries;
-  } else if (const auto* file = std::get_if<NandFile>(&event)) {
-    if (file->listed) summary_.fileCount = file->count;
-    if (file->ended && file->ok) ++summary_.filesDone;
-  } else if (const auto* sector = std::get_if<SectorErase>(&event)) {
-    if (sector->state != SectorState::Erasing) summary_.lastSector = sector->sector;
-  }
-}
-
-Json SummaryJson(const RunSummary& s) {
-  Json keys = {{"operation", OperationName(s.what)}};
-  keys["file"] = s.file.empty() ? Json(nullptr) : Json(s.file);
-  keys["bytes"] = s.bytes;
+Json SummaryJson(const RunRecord& run) {
+  Json keys = {{"operation", OperationName(run.what)}};
+  const std::string file = OutputPath(run);
+  keys["file"] = file.empty() ? Json(nullptr) : Json(file);
+  keys["bytes"] = run.bytesWritten;
   // Milliseconds are as fine as a script needs.
-  keys["seconds"] = static_cast<double>(static_cast<int64_t>(s.seconds * 1000.0 + 0.5)) / 1000.0;
-  if (s.hasRange) {
-    keys["range"] = {{"start", s.startSector},
-                     {"end", s.endSector},
-                     {"offset", RangeOffset(s)},
-                     {"address", kFlashBase + RangeOffset(s)},
-                     {"bytes", RangeBytes(s)}};
+  keys["seconds"] = static_cast<double>(static_cast<int64_t>(RunSeconds(run) * 1000.0 + 0.5)) / 1000.0;
+  if (run.hasRange) {
+    keys["range"] = {{"start", run.startSector},
+                     {"end", run.endSector},
+                     {"offset", RangeOffset(run)},
+                     {"address", kFlashBase + RangeOffset(run)},
+                     {"bytes", RangeBytes(run)}};
   } else {
     keys["range"] = nullptr;
   }
-  keys["retries"] = s.retries;
+  keys["retries"] = run.retries;
   return keys;
 }
 
-std::string SummaryLine(const RunSummary& s, const DownloadResult& result) {
-  if (result.kind == RESULT_OK && result.code == 0) return Done(s);
-  if (result.kind == RESULT_STOPPED) return Kept(s, "stopped");
-  return Kept(s, "failed");
+std::string SummaryLine(const RunRecord& run) {
+  if (run.result.kind == RESULT_OK && run.result.code == 0) return Done(run);
+  if (run.result.kind == RESULT_STOPPED) return Kept(run, "stopped");
+  return Kept(run, "failed");
 }

@@ -1,8 +1,7 @@
 #include "cli/terminal_progress.h"
 
-#include <cstdio>
-
 #include "base/flash_map.h"
+#include "base/text_format.h"
 #include "cmd/command_codes.h"
 #include "platform/clock.h"
 
@@ -16,19 +15,12 @@ int Percent(uint64_t done, uint64_t total) {
 }  // namespace
 
 std::string RetryLine(const RetryAttempt& retry) {
-  const std::string why = retry.code == CMD_CHECKSUM
-                              ? "checksum error"
-                              : "command error " + std::to_string(retry.code);
-  char tries[40];
-  std::snprintf(tries, sizeof tries, " (try %d of %d)", static_cast<int>(retry.attempt),
-                static_cast<int>(retry.tries));
+  const std::string why = retry.code == CMD_CHECKSUM ? "checksum error" : Format("command error %d", retry.code);
+  const std::string tries = Format(" (try %d of %d)", retry.attempt, retry.tries);
   if (retry.unit == RetryAttempt::Unit::NandFile) {
     return "file " + retry.name + ": " + why + ", asking for it again" + tries;
   }
-  char block[32];
-  std::snprintf(block, sizeof block, "block at 0x%08X: ",
-                static_cast<unsigned>(kFlashBase + retry.offset));
-  return block + why + ", reading it again" + tries;
+  return Format("block at 0x%08X: ", kFlashBase + retry.offset) + why + ", reading it again" + tries;
 }
 
 void TerminalProgress::Draw(bool last) {
@@ -38,35 +30,39 @@ void TerminalProgress::Draw(bool last) {
   face_.ShowProgress(state_, last);
 }
 
-void TerminalProgress::onEvent(const OperationEvent& event) {
-  if (std::holds_alternative<WaitingForHandset>(event)) {
-    face_.ShowPrompt(kSwitchOnPrompt);
-  } else if (std::holds_alternative<HandsetAnswered>(event)) {
-    face_.ClearPrompt();
-  } else if (std::holds_alternative<LinkUp>(event)) {
-    startMs_ = ClockNowMs();
-  } else if (const auto* block = std::get_if<BlockRead>(&event)) {
-    state_.doneBytes = block->done;
-    state_.totalBytes = block->total;
-    state_.percent = Percent(block->done, block->total);
-    Draw(block->done >= block->total);
-  } else if (const auto* sector = std::get_if<SectorErase>(&event)) {
-    state_.sector = sector->sector;
-    state_.doneBytes = sector->done;
-    state_.totalBytes = sector->total;
-    state_.percent = Percent(sector->done, sector->total);
-    Draw(sector->state != SectorState::Erasing && sector->done >= sector->total);
-  } else if (const auto* file = std::get_if<NandFile>(&event)) {
-    if (!file->listed || !file->ended || !file->ok) return;
-    state_.percent = Percent(static_cast<uint64_t>(file->position) + 1,
-                             static_cast<uint64_t>(file->count));
-    Draw(file->position + 1 >= file->count);
-  } else if (const auto* retry = std::get_if<RetryAttempt>(&event)) {
-    ++retries_;
-    face_.ShowLine(RetryLine(*retry));
-  } else if (const auto* popup = std::get_if<PopupRaised>(&event)) {
-    face_.ShowPopup(popup->title, popup->text);
-  } else if (std::holds_alternative<OperationFinished>(event)) {
-    face_.Finish();
-  }
+void TerminalProgress::operator()(const WaitingForHandset&) { face_.ShowPrompt(kSwitchOnPrompt); }
+
+void TerminalProgress::operator()(const HandsetAnswered&) { face_.ClearPrompt(); }
+
+void TerminalProgress::operator()(const LinkUp&) { startMs_ = ClockNowMs(); }
+
+void TerminalProgress::operator()(const BlockRead& block) {
+  state_.doneBytes = block.done;
+  state_.totalBytes = block.total;
+  state_.percent = Percent(block.done, block.total);
+  Draw(block.done >= block.total);
 }
+
+void TerminalProgress::operator()(const RetryAttempt& retry) {
+  ++retries_;
+  face_.ShowLine(RetryLine(retry));
+}
+
+void TerminalProgress::operator()(const SectorErase& sector) {
+  state_.sector = sector.sector;
+  state_.doneBytes = sector.done;
+  state_.totalBytes = sector.total;
+  state_.percent = Percent(sector.done, sector.total);
+  Draw(sector.state != SectorState::Erasing && sector.done >= sector.total);
+}
+
+void TerminalProgress::operator()(const NandFile& file) {
+  // The bar moves once per file of the list received.
+  if (!file.listed || !file.ended || !file.ok) return;
+  state_.percent = Percent(static_cast<uint64_t>(file.position) + 1, static_cast<uint64_t>(file.count));
+  Draw(file.position + 1 >= file.count);
+}
+
+void TerminalProgress::operator()(const PopupRaised& popup) { face_.ShowPopup(popup.title, popup.text); }
+
+void TerminalProgress::operator()(const OperationFinished&) { face_.Finish(); }

@@ -15,12 +15,29 @@ inline constexpr const char* kSwitchOnPrompt =
 // "block at 0x02018000: checksum error, reading it again (try 2 of 3)".
 std::string RetryLine(const RetryAttempt& retry);
 
+// A visitor of the events: one overload each, so that a new event does not
+// build until the terminal says what it shows of it.
 class TerminalProgress : public OperationObserver {
  public:
   explicit TerminalProgress(TerminalFace& face) : face_(face) {}
-  void onEvent(const OperationEvent& event) override;
+  void onEvent(const OperationEvent& event) override { std::visit(*this, event); }
   // How many retries the operation has made so far.
   int retries() const { return retries_; }
+
+  void operator()(const WaitingForHandset&);
+  void operator()(const HandsetAnswered&);
+  // The prompt stays until the handset answers; the boot's later steps show
+  // nothing until the link is up.
+  void operator()(const BootstrapSent&) {}
+  void operator()(const BootstrapRunning&) {}
+  void operator()(const HandsetIdentified&) {}
+  void operator()(const LinkUp&);
+  void operator()(const BlockRead& block);
+  void operator()(const RetryAttempt& retry);
+  void operator()(const SectorErase& sector);
+  void operator()(const NandFile& file);
+  void operator()(const PopupRaised& popup);
+  void operator()(const OperationFinished&);
 
  private:
   void Draw(bool last);

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cinttypes>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "base/flash_map.h"
+#include "base/text_format.h"
 #include "cmd/command_codes.h"
 #include "desc/flash_description.h"
 #include "desc/tfs_description.h"
@@ -26,14 +26,8 @@ constexpr uintmax_t kLargestDescriptionBytes = INT32_MAX;
 // How much of a description file is looked at for its line ends.
 constexpr size_t kLineEndProbeBytes = 65536;
 
-std::string Format(const char* format, auto... values) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
-
-std::string FolderOf(const RunFacts& facts) {
-  if (!facts.folder.empty()) return facts.folder;
+std::string FolderOf(const RunRecord& run) {
+  if (!run.folder.empty()) return run.folder;
   std::error_code error;
   const std::filesystem::path here = std::filesystem::current_path(error);
   return error ? std::string(".") : here.string();
@@ -114,8 +108,8 @@ std::string DeviceWords(int32_t code, const std::string& device) {
   }
 }
 
-std::string SpmWords(int32_t code, const RunFacts& facts) {
-  const std::string folder = FolderOf(facts);
+std::string SpmWords(int32_t code, const RunRecord& run) {
+  const std::string folder = FolderOf(run);
   const std::string path = InFolder(folder, kSpmFileName);
   if (code == LIBPC_SPM_TOO_LONG) {
     std::error_code error;
@@ -178,30 +172,32 @@ int32_t SectorAt(uint32_t offset) {
   return 0;
 }
 
-std::string BlockWords(int32_t kind, int32_t code, const RunFacts& facts) {
-  const uint32_t offset = facts.blockWritten ? facts.lastBlockOffset + facts.blockBytes : facts.rangeOffset;
+std::string BlockWords(int32_t kind, int32_t code, const RunRecord& run) {
+  const uint32_t offset = run.anyBlock ? run.nextOffset : SectorOffset(run.startSector);
   const char* what = "did not come";
   if (kind == RESULT_COMMAND_ERROR && code == CMD_CHECKSUM) what = "failed its checksum";
   if (kind == RESULT_BAD_CHECKSUM) what = "failed its checksum";
   if (kind == RESULT_COMMAND_ERROR && (code == CMD_BAD_READ_ACK || code == CMD_BAD_READ_PARAMS)) {
     what = "was refused by the handset";
   }
-  const std::string file = facts.outputFile.empty() ? std::string("the dump file") : facts.outputFile;
+  const std::string file = run.outputFile.empty() ? std::string("the dump file") : run.outputFile;
   return Format("The block at flash offset 0x%06X (address 0x%08X, sector %d) %s; the %" PRIu64
                 " bytes before it are kept in %s. Check the cable and dump again from sector %d.",
-                offset, kFlashBase + offset, SectorAt(offset), what, facts.bytesWritten, file.c_str(),
+                offset, kFlashBase + offset, SectorAt(offset), what, run.done, file.c_str(),
                 SectorAt(offset));
 }
 
-std::string NandName(const RunFacts& facts) {
-  std::string text = facts.nandFile;
-  if (facts.nandIndex >= 0) text += Format(" (table index %d)", facts.nandIndex);
-  if (facts.nandPosition >= 0) text += Format(" (file %d of %d)", facts.nandPosition + 1, facts.nandCount);
+std::string NandName(const RunRecord& run) {
+  std::string text = run.nandFile;
+  if (run.nandIndex >= 0) text += Format(" (table index %d)", run.nandIndex);
+  if (run.listedFiles && run.filePosition >= 0) {
+    text += Format(" (file %d of %d)", run.filePosition + 1, run.fileCount);
+  }
   return text;
 }
 
-std::string NandWords(int32_t code, const RunFacts& facts) {
-  const std::string name = NandName(facts);
+std::string NandWords(int32_t code, const RunRecord& run) {
+  const std::string name = NandName(run);
   switch (code) {
     case CMD_FILE_NOT_FOUND:
       return "The handset holds no file " + name + ": check the name or path.";
@@ -221,57 +217,35 @@ std::string NandWords(int32_t code, const RunFacts& facts) {
 
 }  // namespace
 
-void RunFactsRecorder::onEvent(const OperationEvent& event) {
-  if (const auto* block = std::get_if<BlockRead>(&event)) {
-    facts_.blockWritten = true;
-    facts_.lastBlockOffset = block->offset;
-    facts_.blockBytes = block->bytes;
-    facts_.bytesWritten = block->done;
-  } else if (const auto* file = std::get_if<NandFile>(&event)) {
-    facts_.nandFile = file->name;
-    if (file->listed) {
-      facts_.nandPosition = file->position;
-      facts_.nandCount = file->count;
-    }
-  } else if (const auto* sector = std::get_if<SectorErase>(&event)) {
-    facts_.sector = sector->sector;
-    facts_.sectorOffset = sector->offset;
-    if (sector->state == SectorState::Failed && facts_.failedSector < 0) {
-      facts_.failedSector = sector->sector;
-      facts_.failedOffset = sector->offset;
-    }
-  }
-}
-
-std::string PlainWords(const DownloadResult& result, const RunFacts& facts) {
+std::string PlainWords(const DownloadResult& result, const RunRecord& run) {
   const int32_t kind = result.kind;
   const int32_t code = result.code;
   if (kind == RESULT_LIB_PC_ERROR) {
-    if (code < 0) return DeviceWords(code, facts.device);
-    if (code == LIBPC_SPM_NOT_FOUND || code == LIBPC_SPM_TOO_LONG) return SpmWords(code, facts);
+    if (code < 0) return DeviceWords(code, run.device);
+    if (code == LIBPC_SPM_NOT_FOUND || code == LIBPC_SPM_TOO_LONG) return SpmWords(code, run);
     if (code == LIB_PC_WRITE_FAILED) {
-      const std::string file = facts.outputFile.empty() ? std::string("The output file") : facts.outputFile;
-      return file + " in " + FolderOf(facts) +
+      const std::string file = run.outputFile.empty() ? std::string("The output file") : run.outputFile;
+      return file + " in " + FolderOf(run) +
              " could not be written whole: check the free space and that the folder is writable.";
     }
     return "";
   }
   if (kind == RESULT_FLASH_FILE_ERROR) {
-    return FlashFilePlainWords(code, InFolder(FolderOf(facts), kFlashDescriptionFileName));
+    return FlashFilePlainWords(code, InFolder(FolderOf(run), kFlashDescriptionFileName));
   }
   if (kind == RESULT_BOOT_ERROR && code == BOOT_WAKEUP_TIMEOUT) {
-    return "The tool listened on " + facts.device +
+    return "The tool listened on " + run.device +
            ": if the handset is not on that line, find its port with `dumper-cli ports`.";
   }
   const bool nandCode = kind == RESULT_COMMAND_ERROR && IsNandFileCode(code);
-  if (nandCode && !facts.nandFile.empty()) return NandWords(code, facts);
-  if (facts.norDump && (kind == RESULT_COMMAND_ERROR || kind == RESULT_BAD_CHECKSUM ||
+  if (nandCode && !run.nandFile.empty()) return NandWords(code, run);
+  if (run.what == OperationKind::NorDump && (kind == RESULT_COMMAND_ERROR || kind == RESULT_BAD_CHECKSUM ||
                         kind == RESULT_DOWNLOAD_TIMEOUT)) {
-    return BlockWords(kind, code, facts);
+    return BlockWords(kind, code, run);
   }
   if (kind == RESULT_COMMAND_ERROR && IsEraseCode(code)) {
-    const int32_t sector = facts.failedSector >= 0 ? facts.failedSector : facts.sector;
-    const uint32_t offset = facts.failedSector >= 0 ? facts.failedOffset : facts.sectorOffset;
+    const int32_t sector = run.firstFailed >= 0 ? run.firstFailed : run.sector;
+    const uint32_t offset = run.firstFailed >= 0 ? run.firstFailedOffset : run.sectorOffset;
     if (sector < 0) return "";
     return Format("Sector %d (flash offset 0x%06X, address 0x%08X) did not erase.", sector, offset,
                   kFlashBase + offset);

@@ -19,7 +19,7 @@ struct CodeText {
   const char* text;
 };
 
-// Table L: the PC-side port and file helpers.
+// The texts of the PC-side port and file helpers (kind 5).
 constexpr CodeText kLibPcTexts[] = {
     {LIBPC_FILE_INFO_FAILED, "LIB_PC : The calculation of the file size create an error"},
     {LIBPC_SPM_NOT_FOUND, "LIB_PC : File not found"},
@@ -29,7 +29,7 @@ constexpr CodeText kLibPcTexts[] = {
 };
 constexpr const char* kLibPcDefaultFormat = "LIB_PC : Default error number _ 0x%8x";
 
-// Table B: the boot handshake.
+// The texts of the boot handshake (kind 6).
 constexpr CodeText kBootTexts[] = {
     {BOOT_SPM_NOT_PRESENT, "BOOT : The bootstrap (SPM) is not present on the disk"},
     {BOOT_SPM_TOO_LONG, "BOOT : The bootstrap (SPM) is too long"},
@@ -47,7 +47,7 @@ constexpr CodeText kBootTexts[] = {
 };
 constexpr const char* kBootDefaultText = "BOOT : Problem during the boot sequence";
 
-// Table M: the target commands.
+// The texts of the bootstrap's commands (kind 8).
 constexpr CodeText kCommandTexts[] = {
     {CMD_BAD_ACK, "COMMAND : Bad command acknowledge "},
     {CMD_BAD_SPEED_ACK, "COMMAND : Bad change speed acknowledge "},

@@ -195,6 +195,34 @@ TEST_F(ResultDisplayTest, TimeoutOkClosesEveryOpenErrorPanelAndNothingElse) {
   EXPECT_EQ(dimmedControls(dumper), kIdleDimmed);
 }
 
+TEST_F(ResultDisplayTest, TheWindowChoosesTheSuccessPanelByTheOperationItRan) {
+  struct Case {
+    OperationKind what;
+    int32_t global;  // what v_OperationKind says, against the operation
+    int resource;
+  };
+  const Case cases[] = {
+      {OperationKind::NandAllFiles, 1, PANEL_DUMP_SUCCESSFUL},
+      {OperationKind::NorDump, 1, PANEL_DUMP_SUCCESSFUL},
+      {OperationKind::NandFormat, 0, PANEL_ERASE_SUCCESSFUL},
+      {OperationKind::NorErase, 0, PANEL_ERASE_SUCCESSFUL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.what));
+    sg_DownloadContext.v_OperationKind = c.global;
+    const std::vector<int> before = ui->loadedPanels();
+    ShowResult({RESULT_OK, 0}, c.what);
+    std::vector<int> added;
+    for (int p : ui->loadedPanels()) {
+      if (std::find(before.begin(), before.end(), p) == before.end()) added.push_back(p);
+    }
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_TRUE(shown(added[0]));
+    EXPECT_EQ(PanelResource(added[0]), c.resource);
+    DiscardPanel(added[0]);
+  }
+}
+
 TEST_F(ResultDisplayTest, CloseBoxOfAResultPanelActsAsItsOk) {
   LockDuringDumping();
   dwl52_10DisplayResult(RESULT_OK, 0, 1);

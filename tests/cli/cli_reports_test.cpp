@@ -65,45 +65,48 @@ TEST(EventLines, AHandsetNameThatIsNotUtf8IsReplacedNotRefused) {
 }
 
 TEST(RunSummaryLines, RetriesAndFilesAreCountedFromTheEvents) {
-  RunSummary summary;
-  summary.what = OperationKind::NandAllFiles;
-  summary.file = "/w/TFS_Files.txt";
-  summary.appends = true;
+  RunRecord run;
+  run.what = OperationKind::NandAllFiles;
+  run.folder = "/w";
+  run.outputFile = "TFS_Files.txt";
+  run.appends = true;
   {
-    RunTally tally(summary);
-    InstallOperationObserver(&tally);
+    RunRecorder recorder(run);
+    const ListenerScope listening(&recorder);
     Announce(NandFile{.name = "/a", .position = 0, .count = 3, .listed = true});
     Announce(RetryAttempt{RetryAttempt::Unit::NandFile, 0, "/a", 30, 2, 3});
     Announce(NandFile{.name = "/a", .position = 0, .count = 3, .ended = true, .ok = true, .listed = true});
     Announce(NandFile{.name = "/b", .position = 1, .count = 3, .listed = true});
-    InstallOperationObserver(nullptr);
   }
-  summary.bytes = 100;
-  summary.seconds = 2.25;
-  EXPECT_EQ(SummaryLine(summary, {RESULT_STOPPED, 0}),
+  run.bytesWritten = 100;
+  run.startMs = 0;
+  run.note(OperationFinished{{RESULT_STOPPED, 0}}, 2250);
+  EXPECT_EQ(SummaryLine(run),
             "dump-nand-all: stopped after 1 of 3 files; 100 bytes were kept in /w/TFS_Files.txt (2.2 s, 1 retry).");
-  summary.filesDone = 3;
-  EXPECT_EQ(SummaryLine(summary, {}), "dump-nand-all: 3 files, 100 bytes appended to /w/TFS_Files.txt in 2.2 s, 1 retry.");
-  const Json keys = SummaryJson(summary);
+  run.note(NandFile{.name = "/b", .position = 1, .count = 3, .ended = true, .ok = true, .listed = true}, 2000);
+  run.note(NandFile{.name = "/c", .position = 2, .count = 3, .ended = true, .ok = true, .listed = true}, 2100);
+  run.note(OperationFinished{}, 2250);
+  EXPECT_EQ(SummaryLine(run), "dump-nand-all: 3 files, 100 bytes appended to /w/TFS_Files.txt in 2.2 s, 1 retry.");
+  const Json keys = SummaryJson(run);
   EXPECT_EQ(OneLineJson(keys),
             "{\"operation\": \"dump-nand-all\", \"file\": \"/w/TFS_Files.txt\", \"bytes\": 100, \"seconds\": 2.25, "
             "\"range\": null, \"retries\": 1}");
 }
 
 TEST(RunSummaryLines, AnEraseNamesItsSectorsAndAddresses) {
-  RunSummary summary;
-  summary.what = OperationKind::NorErase;
-  summary.hasRange = true;
-  summary.startSector = 127;
-  summary.endSector = 128;
-  summary.bytes = 16384;
-  summary.seconds = 0.5;
-  EXPECT_EQ(SummaryLine(summary, {}),
+  RunRecord run;
+  run.what = OperationKind::NorErase;
+  run.hasRange = true;
+  run.startSector = 127;
+  run.endSector = 128;
+  run.bytesWritten = 16384;
+  run.note(OperationFinished{}, 500);
+  EXPECT_EQ(SummaryLine(run),
             "erase-nor: sectors 127..128 (flash 0x7F0000..0x7F3FFF, address 0x027F0000..0x027F3FFF) erased, 16384 "
             "bytes in 0.5 s, no retries.");
-  EXPECT_EQ(SummaryLine(summary, {RESULT_COMMAND_ERROR, 13}),
-            "erase-nor: failed before any sector was erased (0.5 s, no retries).");
-  EXPECT_EQ(SummaryJson(summary)["range"]["address"], kFlashBase + SectorOffset(127));
+  run.note(OperationFinished{{RESULT_COMMAND_ERROR, 13}}, 500);
+  EXPECT_EQ(SummaryLine(run), "erase-nor: failed before any sector was erased (0.5 s, no retries).");
+  EXPECT_EQ(SummaryJson(run)["range"]["address"], kFlashBase + SectorOffset(127));
 }
 
 TEST(EraseQuestion, OnlyAYesGoesOn) {

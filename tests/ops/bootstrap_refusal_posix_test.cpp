@@ -43,10 +43,8 @@ TEST_F(BootstrapRefusalTest, ABootstrapThatIsNoFileOrEmptyIsRefusedBeforeThePort
     std::filesystem::remove("dwl87.spm");
     c.make();
     EXPECT_NE(BootstrapProblem().find(c.words), std::string::npos) << BootstrapProblem();
-    EventLog log;
-    InstallOperationObserver(&log);
+    Listening<EventLog> log;
     EXPECT_EQ(RunOperation(OperationKind::NorDump), (DownloadResult{RESULT_LIB_PC_ERROR, 3}));
-    InstallOperationObserver(nullptr);
     EXPECT_TRUE(port.events().empty()) << "the port was opened";
     EXPECT_EQ(log.all<OperationFinished>().size(), 1u);
   }

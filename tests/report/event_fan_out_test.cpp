@@ -30,10 +30,11 @@ TEST(EventFanOut, EveryListenerHearsEveryEventInTheOrderAdded) {
   fanOut.Add(&bar);
   fanOut.Add(nullptr);
   fanOut.Add(&summary);
-  InstallOperationObserver(&fanOut);
-  Announce(WaitingForHandset{25});
-  Announce(OperationFinished{});
-  InstallOperationObserver(nullptr);
+  {
+    const ListenerScope listening(&fanOut);
+    Announce(WaitingForHandset{25});
+    Announce(OperationFinished{});
+  }
   EXPECT_EQ(heard, (std::vector<std::string>{"bar:0", "summary:0", "bar:9", "summary:9"}));
 }
 

@@ -15,11 +15,11 @@
 
 namespace {
 
-RunFacts FactsOn(const std::string& device, const std::string& folder) {
-  RunFacts facts;
-  facts.device = device;
-  facts.folder = folder;
-  return facts;
+RunRecord RunOn(const std::string& device, const std::string& folder) {
+  RunRecord run;
+  run.device = device;
+  run.folder = folder;
+  return run;
 }
 
 struct DeviceCase {
@@ -42,7 +42,7 @@ TEST(PlainWords, OpenErrorsNameTheDeviceActuallyOpenedAndTheRemedy) {
   };
   for (const DeviceCase& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(PlainWords({RESULT_LIB_PC_ERROR, c.code}, FactsOn("/dev/ttyUSB3", "/w")), c.expected);
+    EXPECT_EQ(PlainWords({RESULT_LIB_PC_ERROR, c.code}, RunOn("/dev/ttyUSB3", "/w")), c.expected);
   }
 }
 
@@ -68,77 +68,83 @@ TEST(PlainWords, ADeniedDeviceGetsTheGroupAdviceOnlyWhenTheGroupWouldHelp) {
 
 TEST(PlainWords, TheBootstrapFileIsNamedWithItsFolderAndWhatIsWrongWithIt) {
   ScopedWorkDir dir;
-  const RunFacts facts = FactsOn("/dev/ttyS0", dir.path());
+  const RunRecord run = RunOn("/dev/ttyS0", dir.path());
   const DownloadResult notFound{RESULT_LIB_PC_ERROR, 3};
-  EXPECT_EQ(PlainWords(notFound, facts), "There is no dwl87.spm in " + dir.path() +
+  EXPECT_EQ(PlainWords(notFound, run), "There is no dwl87.spm in " + dir.path() +
                                              ": copy the bootstrap file there, or start the tool in the "
                                              "folder that holds it.");
   // The path as the system writes it (a backslash before the name on Windows).
   const std::string spm = (std::filesystem::path(dir.path()) / "dwl87.spm").string();
   std::filesystem::create_directory("dwl87.spm");
-  EXPECT_EQ(PlainWords(notFound, facts), spm + " is a folder, not the bootstrap file.");
+  EXPECT_EQ(PlainWords(notFound, run), spm + " is a folder, not the bootstrap file.");
   std::filesystem::remove("dwl87.spm");
   WriteFileBytes("dwl87.spm", BytePattern(70000, 1));
-  EXPECT_EQ(PlainWords({RESULT_LIB_PC_ERROR, 4}, facts),
+  EXPECT_EQ(PlainWords({RESULT_LIB_PC_ERROR, 4}, run),
             spm + " holds 70000 bytes, more than the 65535 a bootstrap may have: it is not "
                   "the bootstrap file.");
 }
 
 TEST(PlainWords, TheCurrentDirectoryStandsForAnEmptyFolder) {
   ScopedWorkDir dir;
-  EXPECT_NE(PlainWords({RESULT_LIB_PC_ERROR, 3}, FactsOn("/dev/ttyS0", "")).find(" in " + dir.path() + ":"),
+  EXPECT_NE(PlainWords({RESULT_LIB_PC_ERROR, 3}, RunOn("/dev/ttyS0", "")).find(" in " + dir.path() + ":"),
             std::string::npos);
 }
 
+// A NOR dump of sectors `start`..2 into dump.txt.
+RunRecord NorDumpFrom(int32_t start) {
+  RunRecord run = RunOn("/dev/ttyS0", "/w");
+  run.what = OperationKind::NorDump;
+  run.outputFile = "dump.txt";
+  run.hasRange = true;
+  run.startSector = start;
+  run.endSector = 2;
+  return run;
+}
+
 // Three blocks of sector 1 reached dump.txt before the fourth failed.
-RunFacts DumpAtSectorOne() {
-  RunFacts facts = FactsOn("/dev/ttyS0", "/w");
-  facts.norDump = true;
-  facts.outputFile = "dump.txt";
-  facts.rangeOffset = SectorOffset(1);
-  RunFactsRecorder recorder(facts);
+RunRecord DumpAtSectorOne() {
+  RunRecord run = NorDumpFrom(1);
   for (uint32_t i = 0; i < 3; ++i) {
-    recorder.onEvent(BlockRead{SectorOffset(1) + i * kBlockBytes, kBlockBytes, (i + 1) * kBlockBytes,
-                               kLargeSectorBytes});
+    run.note(BlockRead{SectorOffset(1) + i * kBlockBytes, kBlockBytes, (i + 1) * kBlockBytes, kLargeSectorBytes},
+             0);
   }
-  return facts;
+  return run;
 }
 
 TEST(PlainWords, AFailedBlockIsNamedByItsOffsetAddressAndSectorWithWhatWasKept) {
   EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 19}, DumpAtSectorOne()),
             "The block at flash offset 0x016000 (address 0x02016000, sector 1) failed its checksum; the 24576 "
             "bytes before it are kept in dump.txt. Check the cable and dump again from sector 1.");
-  RunFacts first = FactsOn("/dev/ttyS0", "/w");
-  first.norDump = true;
-  first.outputFile = "dump.txt";
-  first.rangeOffset = SectorOffset(128);
+  RunRecord first = NorDumpFrom(128);
+  first.endSector = 128;
   EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 17}, first),
             "The block at flash offset 0x7F2000 (address 0x027F2000, sector 128) was refused by the handset; "
             "the 0 bytes before it are kept in dump.txt. Check the cable and dump again from sector 128.");
 }
 
 TEST(PlainWords, ANandFailureNamesTheFileAndItsPlace) {
-  RunFacts table = FactsOn("/dev/ttyS0", "/w");
+  RunRecord table = RunOn("/dev/ttyS0", "/w");
+  table.what = OperationKind::NandFile;
   table.nandIndex = 7;
-  RunFactsRecorder(table).onEvent(NandFile{.name = "User_Melody08.txt"});
+  table.note(NandFile{.name = "User_Melody08.txt"}, 0);
   EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 33}, table),
             "The handset holds no file User_Melody08.txt (table index 7): check the name or path.");
 
-  RunFacts all = FactsOn("/dev/ttyS0", "/w");
-  RunFactsRecorder recorder(all);
-  recorder.onEvent(NandFile{.name = "/user/a.dat", .position = 0, .count = 3, .listed = true});
-  recorder.onEvent(NandFile{.name = "/user/b.dat", .position = 1, .count = 3, .listed = true});
+  RunRecord all = RunOn("/dev/ttyS0", "/w");
+  all.what = OperationKind::NandAllFiles;
+  all.note(NandFile{.name = "/user/a.dat", .position = 0, .count = 3, .listed = true}, 0);
+  all.note(NandFile{.name = "/user/b.dat", .position = 1, .count = 3, .listed = true}, 0);
   EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 30}, all),
             "The handset's answer for /user/b.dat (file 2 of 3) made no sense: bytes were lost on the line. "
             "Check the cable and try again, at a lower speed if it recurs.");
 }
 
 TEST(PlainWords, TheFirstSectorThatFailedToEraseIsNamed) {
-  RunFacts facts = FactsOn("/dev/ttyS0", "/w");
-  RunFactsRecorder recorder(facts);
-  recorder.onEvent(SectorErase{.sector = 3, .offset = SectorOffset(3), .state = SectorState::Failed});
-  recorder.onEvent(SectorErase{.sector = 4, .offset = SectorOffset(4), .state = SectorState::Failed});
-  EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 15}, facts),
+  RunRecord run = RunOn("/dev/ttyS0", "/w");
+  run.what = OperationKind::NorErase;
+  run.note(SectorErase{.sector = 3, .offset = SectorOffset(3), .state = SectorState::Failed}, 0);
+  run.note(SectorErase{.sector = 4, .offset = SectorOffset(4), .state = SectorState::Failed}, 0);
+  EXPECT_EQ(PlainWords({RESULT_COMMAND_ERROR, 15}, run),
             "Sector 3 (flash offset 0x030000, address 0x02030000) did not erase.");
 }
 
@@ -151,9 +157,9 @@ struct CodeWordsCase {
   const char* words;  // a part of the line, or empty for no line
 };
 
-void ExpectWords(const RunFacts& facts, const CodeWordsCase& c) {
+void ExpectWords(const RunRecord& run, const CodeWordsCase& c) {
   SCOPED_TRACE(c.code);
-  const std::string line = PlainWords({RESULT_COMMAND_ERROR, c.code}, facts);
+  const std::string line = PlainWords({RESULT_COMMAND_ERROR, c.code}, run);
   if (c.words[0] == '\0') {
     EXPECT_EQ(line, "");
   } else {
@@ -169,8 +175,9 @@ TEST(PlainWords, KnowTheCommandCodesOfTheRunTheyEnded) {
   };
   for (const CodeWordsCase& c : dump) ExpectWords(DumpAtSectorOne(), c);
 
-  RunFacts nand = FactsOn("/dev/ttyS0", "/w");
-  RunFactsRecorder(nand).onEvent(NandFile{.name = "sms.dat"});
+  RunRecord nand = RunOn("/dev/ttyS0", "/w");
+  nand.what = OperationKind::NandPathFile;
+  nand.note(NandFile{.name = "sms.dat"}, 0);
   const CodeWordsCase files[] = {
       {33, "holds no file sms.dat"},
       {30, "made no sense"},
@@ -191,9 +198,9 @@ TEST(PlainWords, KnowTheCommandCodesOfTheRunTheyEnded) {
   };
   for (const CodeWordsCase& c : files) ExpectWords(nand, c);
 
-  RunFacts erase = FactsOn("/dev/ttyS0", "/w");
-  RunFactsRecorder(erase).onEvent(
-      SectorErase{.sector = 3, .offset = SectorOffset(3), .state = SectorState::Failed});
+  RunRecord erase = RunOn("/dev/ttyS0", "/w");
+  erase.what = OperationKind::NorErase;
+  erase.note(SectorErase{.sector = 3, .offset = SectorOffset(3), .state = SectorState::Failed}, 0);
   const char* const sector = "Sector 3 (flash offset 0x030000, address 0x02030000) did not erase.";
   const CodeWordsCase erases[] = {
       {11, sector}, {12, sector}, {13, sector}, {14, sector}, {15, sector}, {16, sector},
@@ -211,7 +218,7 @@ TEST(PlainWords, ADescriptionFileTellsWhyItWasNotTaken) {
   WriteFileText("flash.txt", "NEW_FLASH\nMANUFACTURER_NAME = X\n");
   EXPECT_EQ(FlashFilePlainWords(3, path),
             path + " has LF line ends; the description files need CR LF (convert it with unix2dos).");
-  EXPECT_EQ(PlainWords({RESULT_FLASH_FILE_ERROR, 3}, FactsOn("/dev/ttyS0", dir.path())),
+  EXPECT_EQ(PlainWords({RESULT_FLASH_FILE_ERROR, 3}, RunOn("/dev/ttyS0", dir.path())),
             path + " has LF line ends; the description files need CR LF (convert it with unix2dos).");
   WriteFileText("flash.txt", "NEW_FLASH\r\nMANUFACTURER_NAME = X\r\n");
   EXPECT_EQ(FlashFilePlainWords(4, path), "");

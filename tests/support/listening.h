@@ -8,11 +8,8 @@
 
 template <class Observer>
 class Listening : public Observer {
- public:
-  Listening() { InstallOperationObserver(this); }
-  ~Listening() override { InstallOperationObserver(nullptr); }
-  Listening(const Listening&) = delete;
-  Listening& operator=(const Listening&) = delete;
+ private:
+  ListenerScope scope_{this};
 };
 
 class EventLog : public OperationObserver {
