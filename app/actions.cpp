@@ -11,11 +11,14 @@
 #include "app/control_ids.h"
 #include "app/pending_dump.h"
 #include "app/operation_watch.h"
+#include "app/port_device.h"
+#include "app/work_folder.h"
 #include "app/result_details.h"
 #include "app/stopping.h"
 #include "base/events.h"
 #include "desc/tfs_description.h"
 #include "base/context.h"
+#include "ops/dump_options.h"
 #include "ops/run_operation.h"
 #include "app/panels.h"
 #include "app/ui.h"
@@ -45,7 +48,7 @@ enum class Lock { Dumping, Erasing };
 // The switch-on prompt's words, with the port it waits on.
 std::string SwitchOnText(int32_t port) {
   return "Switch the handset on now.\nWaiting for its boot ROM on COM" + std::to_string(port) +
-         "...";
+         " (" + ComDeviceName(port) + ")...";
 }
 
 // Below the result panel's message: what was done, or where it ended and
@@ -65,6 +68,8 @@ void showDetails(const OperationWatch& watch, const DownloadResult& result) {
 using Runner = std::function<DownloadResult(const OperationHooks&)>;
 
 DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) {
+  // The chosen adapter, wherever it is plugged in now.
+  FollowChosenDevice();
   // The progress controls, the figures and the log follow the operation's events.
   OperationWatch watch(what);
   const CloseBoxAsksToStop closeBoxStops;
@@ -106,6 +111,8 @@ DownloadResult runAction(OperationKind what, Lock lock, const Runner& run = {}) 
         ResultMessage(result.kind, result.code) + "\n\n" + PlainWords(result, watch.record());
     MessagePopup(kRefusedTitle, words.c_str());
   }
+  // What the operation wrote there.
+  ShowWorkFolder();
   return result;
 }
 
@@ -231,6 +238,7 @@ int erase_go(int, int, int event, void*, int, int) {
   }
   sg_DownloadContext.v_OperationKind = OperationKindValue(OperationKind::NorErase);
   InitControls_erase();
+  ShowEraseProgress(true);
   runAction(OperationKind::NorErase, Lock::Erasing);
   return 0;
 }

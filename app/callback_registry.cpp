@@ -39,6 +39,9 @@ constexpr std::array kFiles = {
 
 constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(select_port),
+    CONTROL_CALLBACK(select_device),
+    CONTROL_CALLBACK(choose_work_folder),
+    CONTROL_CALLBACK(choose_output_file),
     CONTROL_CALLBACK(dwl51_62MMISelectSpeed),
     CONTROL_CALLBACK(select_start),
     CONTROL_CALLBACK(select_end),
@@ -65,7 +68,7 @@ constexpr std::array kCallbacks = {
     CONTROL_CALLBACK(resume_dump),
     CONTROL_CALLBACK(start_over_dump),
     CONTROL_CALLBACK(pending_dump_cancel),
-    UiCallback{"port_choices", nullptr, nullptr, &PortMenuEntries},
+    UiCallback{"device_entries", nullptr, nullptr, &DeviceEntries},
 };
 
 #undef CONTROL_CALLBACK

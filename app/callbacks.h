@@ -7,6 +7,15 @@
 // Main panel.
 int select_port(int panel, int control, int event, void* callbackData, int eventData1,
                 int eventData2);
+// The device list: the device chosen, with the COM number it answers to.
+int select_device(int panel, int control, int event, void* callbackData, int eventData1,
+                  int eventData2);
+// Asks for another work folder and works there from then on.
+int choose_work_folder(int panel, int control, int event, void* callbackData, int eventData1,
+                       int eventData2);
+// Asks for another file for the NOR dump to append to.
+int choose_output_file(int panel, int control, int event, void* callbackData, int eventData1,
+                       int eventData2);
 int dwl51_62MMISelectSpeed(int panel, int control, int event, void* callbackData, int eventData1,
                            int eventData2);
 int select_start(int panel, int control, int event, void* callbackData, int eventData1,
@@ -34,6 +43,10 @@ int erase_start(int panel, int control, int event, void* callbackData, int event
 int erase_end(int panel, int control, int event, void* callbackData, int eventData1,
               int eventData2);
 void InitControls_erase();
+// Shows the erase's progress (the sector being erased, its offset, the
+// figures) while an erase runs and until its result is acknowledged; idle,
+// the panel hides them.
+void ShowEraseProgress(bool shown);
 // True from the erase panel's opening to its closing.
 bool ErasePanelOpen();
 // Dims the main-panel controls that an open erase panel keeps dimmed.

@@ -28,6 +28,19 @@ inline constexpr int MAIN_LOG_TOGGLE = 33;
 inline constexpr int MAIN_PORT_DEVICE = 34;
 // The fold-away log pane around MAIN_LOG, shown while MAIN_LOG_TOGGLE is in.
 inline constexpr int MAIN_LOG_PANE = 35;
+// The serial devices found, chosen directly; the COM number follows.
+inline constexpr int MAIN_DEVICE = 36;
+inline constexpr int MAIN_DEVICE_LABEL = 37;
+// The work folder, the button that changes it, and whether each file the
+// operations read is there.
+inline constexpr int MAIN_WORK_FOLDER = 38;
+inline constexpr int MAIN_CHOOSE_FOLDER = 39;
+inline constexpr int MAIN_SPM_STATE = 40;
+inline constexpr int MAIN_FLASH_TXT_STATE = 41;
+inline constexpr int MAIN_TFS_STATE = 42;
+// The file the NOR dump appends to, and the button that changes it.
+inline constexpr int MAIN_OUTPUT_FILE = 43;
+inline constexpr int MAIN_CHOOSE_OUTPUT = 44;
 
 // Menu bar 1 of dumper.uir.
 inline constexpr int MENU_FLASH_ERASE = 3;
@@ -40,6 +53,9 @@ inline constexpr int ERASE_EXIT = 9;
 inline constexpr int ERASE_FORMAT_NOTE = 12;
 inline constexpr int ERASE_RANGE_HINT = 13;
 inline constexpr int ERASE_FIGURES = 20;
+// The sector being erased and its offset, shown only while an erase runs
+// and until its result is acknowledged.
+inline constexpr int ERASE_PROGRESS_PANE = 21;
 
 // The switch-on prompt (resource 1 of dumper.uir).
 inline constexpr int TURN_ON_STAGE = 2;

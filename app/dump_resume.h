@@ -1,6 +1,7 @@
 // Continuing a NOR dump that stopped or failed on the way, or starting it
-// over, through the resume record beside "dump.txt": the window's Resume
-// and Start over buttons.
+// over, through the resume record beside the dump's output file
+// (sg_DumpOptions.output, "dump.txt" unless chosen otherwise): the window's
+// Resume and Start over buttons.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 #include "base/result.h"
 #include "ops/run_operation.h"
 
-// True when "dump.txt" holds the first blocks of a dump that can continue.
+// True when the output file holds the first blocks of a dump that can continue.
 bool NorDumpResumable();
 // Why the interrupted dump cannot be continued (or, with `startOver`,
 // started over), in plain words; empty when it can.

@@ -3,6 +3,7 @@
 #include "app/callbacks.h"
 #include "base/flash_map.h"
 #include "app/control_ids.h"
+#include "app/invalid_range.h"
 #include "app/remembered_settings.h"
 #include "base/context.h"
 #include "app/panels.h"
@@ -12,9 +13,6 @@ int32_t prior_value_start = 0;
 int32_t prior_value_end = 269;
 
 namespace {
-
-constexpr const char* kInvalidTitle = "ERROR";
-constexpr const char* kInvalidText = "Invalid value";
 
 // The whole flash: the last two 8 KiB sectors are never erased with it.
 constexpr int32_t kWholeFlashFirst = 0;
@@ -59,7 +57,9 @@ void setEraseBound(int panel, int control, int32_t DownloadContext::*field, int3
   DownloadContext candidate = sg_DownloadContext;
   candidate.*field = value;
   if (candidate.v_EraseStartSector > candidate.v_EraseEndSector) {
-    MessagePopup(kInvalidTitle, kInvalidText);
+    const bool isStart = field == &DownloadContext::v_EraseStartSector;
+    ShowInvalidRange(kEraseRangeNames, isStart, value,
+                     isStart ? candidate.v_EraseEndSector : candidate.v_EraseStartSector);
     SetCtrlVal(panel, control, static_cast<int>(sg_DownloadContext.*field));
     return;
   }
@@ -121,4 +121,10 @@ void DimMainBesideErasePanel() { dimMainPanel(1); }
 void InitControls_erase() {
   SetCtrlVal(v_PanelErase, ERASE_FLASH_OFFSET, 0);
   SetCtrlVal(v_PanelErase, ERASE_CURRENT_SECTOR, 0);
+  // The figures of the last erase go with the progress they went with.
+  SetCtrlVal(v_PanelErase, ERASE_FIGURES, "");
+}
+
+void ShowEraseProgress(bool shown) {
+  SetCtrlAttribute(v_PanelErase, ERASE_PROGRESS_PANE, ATTR_VISIBLE, shown ? 1 : 0);
 }

@@ -19,16 +19,36 @@ ControlDescription text(const char* words, int dimsWith = 0, int buddy = 0) {
   return c;
 }
 
+// Why "whole flash" stops at sector 267.
+constexpr const char* kWholeFlashNote =
+    "Whole flash leaves the last two sectors, 268 and 269 (0x02FFC000 to 0x02FFFFFF), as "
+    "they are: what they hold is kept. A sector range may include them.";
+// What an erase cannot be undone with.
+constexpr const char* kBackupNote =
+    "This tool cannot write the flash back: an erased sector is lost unless a dump of it "
+    "was kept. Dump the sectors (and the NAND files) first.";
+// Indent of what belongs to a choice, under its radio button, in pixels.
+constexpr int kChoiceIndent = 22;
+
+void backupNote(GridDescription& root) {
+  GridDescription& g = root.addGrid({0, 0});
+  g.add({0, 0, 1, 1, Align::Top}, {.kind = ControlKind::Icon, .icon = IconMeaning::Warning});
+  g.add({0, 1}, {.kind = ControlKind::Text, .label = kBackupNote, .minWidthChars = 60}, 1);
+}
+
 void norGroup(GridDescription& root) {
-  GridDescription& g = root.addGrid({0, 0}, "NOR flash");
+  GridDescription& g = root.addGrid({1, 0}, "NOR flash");
   g.add({0, 0, 1, 2}, {.kind = ControlKind::Radio,
                        .id = ERASE_MODE,
                        .items = {"&Whole flash (sectors 0 to 267)", "Sector &range"},
                        .callback = "erase_select"});
-  g.addPart({1, 0, 1, 2}, ERASE_MODE, 1);
+  GridDescription& why = g.addGrid({1, 0, 1, 2});
+  why.addSpace({0, 0}, kChoiceIndent, 0);
+  why.add({0, 1}, {.kind = ControlKind::Text, .label = kWholeFlashNote}, 1);
+  g.addPart({2, 0, 1, 2}, ERASE_MODE, 1);
 
-  GridDescription& range = g.addGrid({2, 0, 1, 2});
-  range.addSpace({0, 0}, 22, 0);
+  GridDescription& range = g.addGrid({3, 0, 1, 2});
+  range.addSpace({0, 0}, kChoiceIndent, 0);
   range.add({0, 1}, text("&From sector", ERASE_START_SECTOR, ERASE_START_SECTOR));
   range.add({0, 2}, numeric(ERASE_START_SECTOR, kFirstSector, "erase_start"));
   range.add({0, 3}, text("&to", ERASE_END_SECTOR, ERASE_END_SECTOR));
@@ -38,8 +58,14 @@ void norGroup(GridDescription& root) {
   hint.dimmed = true;
   range.addStretch({0, 6});
 
-  g.addSpace({3, 0}, 1, 8);
-  GridDescription& progress = g.addGrid({4, 0, 1, 2});
+  g.add({4, 1, 1, 1, Align::Right},
+        {.kind = ControlKind::Button, .id = ERASE_GO, .label = "&Erase NOR",
+         .callback = "erase_go", .warning = true});
+  // Below the button, so that nothing moves under the operator's hand when
+  // the erase begins and they show.
+  GridDescription& progress = g.addGrid({5, 0, 1, 2});
+  progress.id = ERASE_PROGRESS_PANE;
+  progress.hidden = true;
   progress.add({0, 0}, text("Sector being erased"));
   progress.add({0, 1}, {.kind = ControlKind::Indicator,
                         .id = ERASE_CURRENT_SECTOR,
@@ -53,15 +79,12 @@ void norGroup(GridDescription& root) {
                         .fixedWidthChars = 18});
   progress.addStretch({0, 5});
   // Bytes erased of the range, rate, time left, the sector in hand.
-  g.add({5, 0, 1, 2}, {.kind = ControlKind::Label, .id = ERASE_FIGURES});
-  g.add({6, 1, 1, 1, Align::Right},
-        {.kind = ControlKind::Button, .id = ERASE_GO, .label = "&Erase NOR",
-         .callback = "erase_go"});
+  progress.add({1, 0, 1, 6}, {.kind = ControlKind::Label, .id = ERASE_FIGURES});
   g.columnStretch = {{0, 1}};
 }
 
 void nandGroup(GridDescription& root) {
-  GridDescription& g = root.addGrid({1, 0}, "NAND flash");
+  GridDescription& g = root.addGrid({2, 0}, "NAND flash");
   g.add({0, 0}, {.kind = ControlKind::Label,
                  .id = ERASE_FORMAT_NOTE,
                  .label = "Formatting erases every file of the NAND."});
@@ -69,16 +92,18 @@ void nandGroup(GridDescription& root) {
   g.add({0, 2}, {.kind = ControlKind::Button,
                  .id = ERASE_FORMAT,
                  .label = "F&ormat NAND",
-                 .callback = "format_volume"});
+                 .callback = "format_volume",
+                 .warning = true});
 }
 
 }  // namespace
 
 void DescribeErasePanel(PanelDescription& p) {
   p.title = "Erase";
+  backupNote(p.root);
   norGroup(p.root);
   nandGroup(p.root);
-  GridDescription& buttons = p.root.addGrid({2, 0});
+  GridDescription& buttons = p.root.addGrid({3, 0});
   buttons.addStretch({0, 0});
   buttons.add({0, 1},
               {.kind = ControlKind::Button, .id = ERASE_EXIT, .label = "&Close",

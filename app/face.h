@@ -29,9 +29,10 @@ inline constexpr int kUiErrCallbackNotFound = -35;
 inline constexpr int kUiErrWrongValueType = -55;
 inline constexpr int kUiErrNoEngine = -60;
 
-// An entry of a menu button's menu: the value it stands for, its text, and
-// whether it can be chosen.
-struct MenuEntry {
+// An entry of a ring whose entries the window supplies: the value it stands
+// for (the ring's value while it is chosen), its text, and whether it can be
+// chosen.
+struct ListEntry {
   int value = 0;
   std::string text;
   bool enabled = true;
@@ -44,10 +45,9 @@ struct FaceEvents {
   std::function<void(int menuBar, int item)> onMenuItem;
   // The close box of `panel` was used.
   std::function<void(int panel)> onCloseBox;
-  // The entries of the menu button of `panel` that sets control `target`, as it opens.
-  std::function<std::vector<MenuEntry>(int panel, int target)> menuEntries;
-  // Entry `value` was chosen from that menu.
-  std::function<void(int panel, int target, int value)> onMenuEntry;
+  // The entries of ring `control` of `panel`, one described with `entries`,
+  // asked for each time its list opens (the serial devices plugged in now).
+  std::function<std::vector<ListEntry>(int panel, int control)> listEntries;
 };
 
 // A question before something that cannot be undone: `confirm` names the
@@ -88,6 +88,9 @@ class UiFace {
   // `control` may also be the id of a grid (the fold-away log).
   virtual void SetVisible(int panel, int control, bool visible) = 0;
   virtual void SetLabel(int panel, int control, const std::string& label) = 0;
+  // Replaces the entries of ring `control` (one described with `entries`).
+  // The entry with the value the ring had stays chosen, else the first.
+  virtual int SetEntries(int panel, int control, const std::vector<ListEntry>& entries) = 0;
 
   // A modal message; returns once the operator has closed it.
   virtual void MessagePopup(const std::string& title, const std::string& text,
@@ -98,6 +101,14 @@ class UiFace {
   virtual void AskPopup(const Question& question, std::function<void(bool)> answer) = 0;
   // Closes every question still open, unanswered: nothing is left to ask about.
   virtual void CloseQuestions() = 0;
+  // Modal choosers, each starting at `start`, returning what the operator
+  // chose (a full path, UTF-8) or nothing when they cancelled. The file
+  // chooser names a file to write; it asks nothing when the file exists
+  // (the window appends to it).
+  virtual std::optional<std::string> ChooseFolder(const std::string& title,
+                                                  const std::string& start) = 0;
+  virtual std::optional<std::string> ChooseFileToWrite(const std::string& title,
+                                                       const std::string& start) = 0;
 
   // Runs the events that are waiting, and returns.
   virtual void ProcessEvents() = 0;
@@ -113,4 +124,8 @@ class UiFace {
   // Windows), under "Tavrel" / "Tavrel Dumper".
   virtual std::optional<int> ReadSetting(const std::string& key) = 0;
   virtual void WriteSetting(const std::string& key, int value) = 0;
+  // The same store for texts (a device's path and identity, a folder, a
+  // file), UTF-8. A key holds an integer or a text, never both.
+  virtual std::optional<std::string> ReadTextSetting(const std::string& key) = 0;
+  virtual void WriteTextSetting(const std::string& key, const std::string& value) = 0;
 };

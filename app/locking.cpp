@@ -98,6 +98,7 @@ int erase_success_ok(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   closeIfOpen(v_EraseSuccessful);
   InitControls_erase();
+  ShowEraseProgress(false);
   UnlockAfterErasing();
   return 0;
 }
@@ -115,6 +116,7 @@ int timeout_ok(int, int, int event, void*, int, int) {
     UnlockAfterDump();
   } else {
     InitControls_erase();
+    ShowEraseProgress(false);
     UnlockAfterErasing();
   }
   return 0;

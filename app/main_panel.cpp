@@ -3,6 +3,7 @@
 
 #include "app/callbacks.h"
 #include "app/control_ids.h"
+#include "app/invalid_range.h"
 #include "app/port_device.h"
 #include "app/remembered_settings.h"
 #include "cmd/nand_file_table.h"
@@ -13,9 +14,7 @@
 
 namespace {
 
-constexpr const char* kInvalidTitle = "ERROR";
-constexpr const char* kInvalidText = "Invalid value";
-constexpr const char* kAboutTitle = "Help";
+constexpr const char* kAboutTitle = "About";
 constexpr const char* kShowLogText = "Show lo&g";
 constexpr const char* kHideLogText = "Hide lo&g";
 constexpr const char* kAboutText =
@@ -31,7 +30,9 @@ void setDumpBound(int panel, int control, int32_t DownloadContext::*field) {
   DownloadContext candidate = sg_DownloadContext;
   candidate.*field = value;
   if (candidate.v_DumpStartSector > candidate.v_DumpEndSector) {
-    MessagePopup(kInvalidTitle, kInvalidText);
+    const bool isStart = field == &DownloadContext::v_DumpStartSector;
+    ShowInvalidRange(kDumpRangeNames, isStart, value,
+                     isStart ? candidate.v_DumpEndSector : candidate.v_DumpStartSector);
     SetCtrlVal(panel, control, static_cast<int>(sg_DownloadContext.*field));
     return;
   }
@@ -45,8 +46,17 @@ int select_port(int panel, int control, int event, void*, int, int) {
   if (event != EVENT_VAL_CHANGED) return 0;
   int value = 0;
   GetCtrlVal(panel, control, &value);
-  sg_DownloadContext.v_ComPort = value;
-  ShowPortDevice();
+  // v_ComPort := the number; the device list follows it.
+  ChoosePortNumber(value);
+  RememberSettings();
+  return 0;
+}
+
+int select_device(int panel, int control, int event, void*, int, int) {
+  if (event != EVENT_VAL_CHANGED) return 0;
+  int value = 0;
+  GetCtrlVal(panel, control, &value);
+  ChooseDeviceEntry(value);
   RememberSettings();
   return 0;
 }

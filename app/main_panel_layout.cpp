@@ -7,6 +7,7 @@
 #include "base/flash_map.h"
 #include "cmd/link_control.h"
 #include "cmd/nand_file_table.h"
+#include "ops/dump_options.h"
 #include "ops/settings_check.h"
 
 namespace {
@@ -46,37 +47,54 @@ std::vector<std::string> nandFileItems() {
   return items;
 }
 
+void folderGroup(GridDescription& root) {
+  GridDescription& g = root.addGrid({0, 0}, "Work folder");
+  // The folder and the three files the operations read there, written by
+  // the window.
+  g.add({0, 0, 1, 2}, {.kind = ControlKind::Message, .id = MAIN_WORK_FOLDER}, 1);
+  g.add({0, 2, 1, 1, Align::Right}, button(MAIN_CHOOSE_FOLDER, "&Choose folder...", "choose_work_folder"))
+      .dimsWith = MAIN_COM_PORT;
+  const std::pair<int, const char*> files[] = {{MAIN_SPM_STATE, "dwl87.spm"},
+                                               {MAIN_FLASH_TXT_STATE, "flash.txt"},
+                                               {MAIN_TFS_STATE, "tfs.cfg"}};
+  int row = 1;
+  for (const auto& [id, name] : files) {
+    g.add({row, 0}, label(0, name));
+    g.add({row, 1, 1, 2}, label(id, ""));
+    ++row;
+  }
+  g.columnStretch = {{1, 1}};
+}
+
 void linkGroup(GridDescription& root) {
-  GridDescription& g = root.addGrid({0, 0}, "Serial link");
-  g.add({0, 0}, label(MAIN_COM_PORT_LABEL, "P&ort", MAIN_COM_PORT));
-  GridDescription& portRow = g.addGrid({0, 1});
-  portRow.spacing = 2;
+  GridDescription& g = root.addGrid({1, 0}, "Serial link");
+  g.add({0, 0}, label(MAIN_DEVICE_LABEL, "De&vice", MAIN_DEVICE));
+  // Every serial device found, listed afresh each time the list opens.
+  ControlDescription& device = g.add({0, 1, 1, 5}, {.kind = ControlKind::Ring,
+                                                    .id = MAIN_DEVICE,
+                                                    .callback = "select_device",
+                                                    .entries = "device_entries",
+                                                    .dimsWith = MAIN_COM_PORT});
+  device.minWidthChars = 60;
+  g.add({1, 0}, label(MAIN_COM_PORT_LABEL, "COM nu&mber", MAIN_COM_PORT));
   ControlDescription& port =
-      portRow.add({0, 0}, numeric(MAIN_COM_PORT, 1, kMaxComPort, kDefaultComPort, "select_port"));
+      g.add({1, 1}, numeric(MAIN_COM_PORT, 1, kMaxComPort, kDefaultComPort, "select_port"));
   port.prefix = "COM";
   port.minWidthChars = 15;
-  // The ports this machine has, listed afresh each time the menu opens;
-  // choosing one sets the number as typing it would.
-  portRow.add({0, 1}, {.kind = ControlKind::MenuButton,
-                       .label = "Ports",
-                       .tooltip = "The serial ports of this machine",
-                       .entries = "port_choices",
-                       .target = MAIN_COM_PORT,
-                       .dimsWith = MAIN_COM_PORT});
-  g.addSpace({0, 2}, kColumnGap, 1);
-  g.add({0, 3}, label(MAIN_SPEED_LABEL, "&Speed", MAIN_SPEED));
-  g.add({0, 4}, {.kind = ControlKind::Ring,
+  g.addSpace({1, 2}, kColumnGap, 1);
+  g.add({1, 3}, label(MAIN_SPEED_LABEL, "&Speed", MAIN_SPEED));
+  g.add({1, 4}, {.kind = ControlKind::Ring,
                  .id = MAIN_SPEED,
                  .items = speedItems(),
                  .value = kDefaultSpeedIndex,
                  .callback = "dwl51_62MMISelectSpeed"});
   g.columnStretch = {{5, 1}};
-  // The device behind the chosen number, written by the window.
-  g.add({1, 1, 1, 5}, label(MAIN_PORT_DEVICE, ""));
+  // What the number opens, written by the window when the choice is by number.
+  g.add({2, 1, 1, 5}, label(MAIN_PORT_DEVICE, ""));
 }
 
 void norGroup(GridDescription& root) {
-  GridDescription& g = root.addGrid({1, 0}, "NOR flash");
+  GridDescription& g = root.addGrid({2, 0}, "NOR flash");
   g.add({0, 0}, label(MAIN_START_LABEL, "Sta&rt sector", MAIN_START_SECTOR));
   g.add({0, 1}, numeric(MAIN_START_SECTOR, kFirstSector, kLastSector, kFirstSector, "select_start"))
       .minWidthChars = 15;
@@ -85,13 +103,18 @@ void norGroup(GridDescription& root) {
   g.add({0, 4}, numeric(MAIN_END_SECTOR, kFirstSector, kLastSector, kLastSector, "select_end"))
       .minWidthChars = 15;
   g.columnStretch = {{5, 1}};
-  g.add({1, 0, 1, 5},
-        label(MAIN_RANGE_HINT, "Any of sectors 0 to 269; each dump is appended to dump.txt"));
-  g.add({1, 5, 1, 1, Align::Right}, button(MAIN_DUMP_NOR, "&Dump NOR flash", "dumper_start"));
+  g.add({1, 0}, label(0, "Output file"));
+  g.add({1, 1, 1, 4}, label(MAIN_OUTPUT_FILE, kDefaultDumpFileName));
+  g.add({1, 5, 1, 1, Align::Right},
+        button(MAIN_CHOOSE_OUTPUT, "Choose &output file...", "choose_output_file"))
+      .dimsWith = MAIN_DUMP_NOR;
+  g.add({2, 0, 1, 5},
+        label(MAIN_RANGE_HINT, "Any of sectors 0 to 269; each dump is appended to the output file"));
+  g.add({2, 5, 1, 1, Align::Right}, button(MAIN_DUMP_NOR, "&Dump NOR flash", "dumper_start"));
 }
 
 void nandGroup(GridDescription& root) {
-  GridDescription& g = root.addGrid({2, 0}, "NAND files");
+  GridDescription& g = root.addGrid({3, 0}, "NAND files");
   g.add({0, 0}, label(MAIN_NAND_FILE_LABEL, "F&ile", MAIN_NAND_FILE));
   g.add({0, 1}, {.kind = ControlKind::Ring,
                  .id = MAIN_NAND_FILE,
@@ -109,7 +132,7 @@ void nandGroup(GridDescription& root) {
 }
 
 void progressGroup(GridDescription& root) {
-  GridDescription& g = root.addGrid({3, 0}, "Progress");
+  GridDescription& g = root.addGrid({4, 0}, "Progress");
   g.add({0, 0}, label(MAIN_PROGRESS_LABEL, "Dump"));
   // The percentage has its own indicator beside the bar.
   g.add({0, 1, 1, 3},
@@ -138,25 +161,28 @@ void progressGroup(GridDescription& root) {
 void DescribeMainPanel(PanelDescription& p) {
   p.title = "Tavrel Dumper";
   GridDescription& root = p.root;
+  folderGroup(root);
   linkGroup(root);
   norGroup(root);
   nandGroup(root);
   progressGroup(root);
-  GridDescription& buttons = root.addGrid({4, 0});
+  GridDescription& buttons = root.addGrid({5, 0});
   buttons.add({0, 0}, {.kind = ControlKind::ToggleButton,
                        .id = MAIN_LOG_TOGGLE,
                        .label = "Show lo&g",
                        .callback = "fold_log"});
   buttons.addStretch({0, 1});
   buttons.add({0, 2}, button(MAIN_QUIT, "&Quit", "dumper_exit"));
-  // The log of what the operations did, folded away until asked for.
-  GridDescription& log = root.addGrid({5, 0}, "Log (also in dumper.log)");
+  // The log of what the operations did, folded away until asked for; it
+  // takes the room the operator gives the window.
+  GridDescription& log = root.addGrid({6, 0}, "Log (also in dumper.log)", 1);
   log.id = MAIN_LOG_PANE;
   log.hidden = true;
   log.add({0, 0}, {.kind = ControlKind::TextBox, .id = MAIN_LOG, .minWidthChars = 93,
-                   .minHeightLines = 11});
+                   .minHeightLines = 6});
   p.closeControl = MAIN_QUIT;
   p.escapeControl = MAIN_STOP;
+  p.resizable = true;
 }
 
 void DescribeMainMenuBar(MenuBarDescription& bar) {

@@ -14,7 +14,9 @@
 namespace {
 
 constexpr int kCountdownTickMs = 1000;
-constexpr const char* kAnsweredText = "The handset answered.";
+// Once the handset answered, the prompt's instruction is done; its stage
+// line below says what the boot does next.
+constexpr const char* kAnsweredText = "The handset is on: keep it connected.";
 
 }  // namespace
 

@@ -15,15 +15,15 @@
 
 enum class ControlKind {
   Numeric,       // an integer entry with arrows; value-changed and commit on each change
-  Ring,          // a drop-down list; its value is the chosen entry's index
+  Ring,          // a drop-down list; its value is the chosen entry's index, or, for
+                 // one with `entries`, the chosen entry's value (the window supplies
+                 // its entries: FaceEvents::listEntries as it opens, SetEntries)
   Radio,         // buttons of which one is on; its value is that one's index; each
                  // button (a part) is placed on its own
   TextEntry,     // one line of at most `maxLength` printable ASCII characters;
                  // value-changed as typed, commit on Return
   Button,        // commit when pressed
   ToggleButton,  // a button that stays in or out; value 1 or 0; commit on each press
-  MenuButton,    // opens a menu whose entries the window supplies as it opens
-                 // (`entries`); choosing one sets control `target` as typing would
   ProgressBar,   // 0 to 100, drawn without text
   BusyBar,       // moves while it is shown: a wait that shows as a wait
   Indicator,     // a read-only number, shown in `format`
@@ -56,12 +56,14 @@ struct ControlDescription {
   std::string placeholder{};  // shown in an empty text entry
   std::string tooltip{};
   std::string callback{};  // the callback's name, bound as the resource files bind them
-  std::string entries{};   // a menu button: the name of the source of its entries
-  int target = 0;        // a menu button: the control its choice sets
+  std::string entries{};   // a ring: the name of the window's source of its entries
   IndicatorFormat format = IndicatorFormat::Decimal;
   IconMeaning icon = IconMeaning::None;
   int buddy = 0;     // a label: the control its mnemonic reaches
   int dimsWith = 0;  // dimmed and re-enabled with this control
+  // A button that destroys what the handset holds: drawn with the toolkit's
+  // warning look (a warning icon, its text in a warning colour).
+  bool warning = false;
   bool dimmed = false;
   bool hidden = false;
   int minWidthChars = 0;
@@ -119,6 +121,13 @@ struct PanelDescription {
   std::string title;
   // A single column: the panel's items from top to bottom.
   GridDescription root;
+  // The operator may make the panel larger than its layout asks (and
+  // maximise it). The extra height goes to the items of the root column
+  // given a `stretch` share (the log); while all of those are hidden the
+  // panel grows only in width, at the height its layout asks for (hiding the
+  // log gives its height back). A panel that is not resizable keeps the size
+  // its layout asks for.
+  bool resizable = false;
   int closeControl = 0;    // its close box presses this button while it is enabled
   int escapeControl = 0;   // Escape presses this button while it is enabled
   int defaultControl = 0;  // Return presses this button; it has the focus at first

@@ -39,11 +39,11 @@ void RestoreRememberedSettings() {
     prior_value_start = start;
     prior_value_end = end;
   }
-  SetCtrlVal(dumper, MAIN_COM_PORT, static_cast<int>(c.v_ComPort));
   SetCtrlVal(dumper, MAIN_SPEED, static_cast<int>(c.v_SpeedIndex));
   SetCtrlVal(dumper, MAIN_START_SECTOR, static_cast<int>(c.v_DumpStartSector));
   SetCtrlVal(dumper, MAIN_END_SECTOR, static_cast<int>(c.v_DumpEndSector));
-  ShowPortDevice();
+  // The device after the number, which it may change.
+  RestoreDeviceChoice();
 }
 
 void RememberSettings() {
@@ -54,4 +54,5 @@ void RememberSettings() {
   WriteSetting("dump/end", c.v_DumpEndSector);
   WriteSetting("erase/start", prior_value_start);
   WriteSetting("erase/end", prior_value_end);
+  RememberDeviceChoice();
 }

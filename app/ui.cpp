@@ -15,7 +15,7 @@ struct Panel {
   std::string file;
   int resource = 0;
   std::map<int, CtrlCallbackPtr> callbacks;
-  std::map<int, std::string> entries;  // a menu button's target -> its entries source
+  std::map<int, std::string> entries;  // a ring -> the source of its entries
   std::set<int> dimmed;
 };
 
@@ -50,7 +50,7 @@ bool bind(const PanelDescription& description, const char* file, int resource, P
         reportUnresolved(file, resource, c->entries);
         whole = false;
       }
-      p.entries[c->target] = c->entries;
+      p.entries[c->id] = c->entries;
     }
     if (c->callback.empty()) continue;
     CtrlCallbackPtr fn = FindControlCallback(c->callback);
@@ -76,8 +76,7 @@ void inCallback(Call call) {
 void InstallUiFace(UiFace* face) {
   g_face = face;
   if (face != nullptr) {
-    face->Connect({&ControlEvent, &MenuItemChosen, &CloseRequested, &MenuEntriesOf,
-                   &MenuEntryChosen});
+    face->Connect({&ControlEvent, &MenuItemChosen, &CloseRequested, &ListEntriesOf});
   }
   InstallEventPump(face != nullptr ? EventPump([face] { face->ProcessEvents(); }) : EventPump());
   if (face == nullptr) {
@@ -246,6 +245,23 @@ void CloseQuestions() {
   if (g_face != nullptr) g_face->CloseQuestions();
 }
 
+bool FolderPopup(const char* title, const std::string& start, std::string& chosen) {
+  if (g_face == nullptr) return false;
+  const std::optional<std::string> path = g_face->ChooseFolder(title != nullptr ? title : "", start);
+  if (!path) return false;
+  chosen = *path;
+  return true;
+}
+
+bool FileToWritePopup(const char* title, const std::string& start, std::string& chosen) {
+  if (g_face == nullptr) return false;
+  const std::optional<std::string> path =
+      g_face->ChooseFileToWrite(title != nullptr ? title : "", start);
+  if (!path) return false;
+  chosen = *path;
+  return true;
+}
+
 void UiTimer::Start(int intervalMs, std::function<void()> tick) {
   Stop();
   if (g_face != nullptr) id_ = g_face->StartTimer(intervalMs, std::move(tick));
@@ -266,6 +282,23 @@ bool ReadSetting(const std::string& key, int& value) {
 
 void WriteSetting(const std::string& key, int value) {
   if (g_face != nullptr) g_face->WriteSetting(key, value);
+}
+
+bool ReadSetting(const std::string& key, std::string& value) {
+  if (g_face == nullptr) return false;
+  const std::optional<std::string> kept = g_face->ReadTextSetting(key);
+  if (!kept) return false;
+  value = *kept;
+  return true;
+}
+
+void WriteSetting(const std::string& key, const std::string& value) {
+  if (g_face != nullptr) g_face->WriteTextSetting(key, value);
+}
+
+int SetCtrlEntries(int panel, int control, const std::vector<ListEntry>& entries) {
+  if (g_face == nullptr || find(panel) == nullptr) return kUiErrNoSuchPanel;
+  return g_face->SetEntries(panel, control, entries);
 }
 
 void SetBusyCloseHandler(std::function<void(int panel)> handler) {
@@ -327,21 +360,11 @@ void CloseRequested(int panel) {
   }
 }
 
-std::vector<MenuEntry> MenuEntriesOf(int panel, int control) {
+std::vector<ListEntry> ListEntriesOf(int panel, int control) {
   const Panel* p = find(panel);
   if (p == nullptr) return {};
   auto it = p->entries.find(control);
   if (it == p->entries.end()) return {};
   const EntriesSourcePtr source = FindEntriesSource(it->second);
-  return source != nullptr ? source() : std::vector<MenuEntry>{};
-}
-
-void MenuEntryChosen(int panel, int target, int value) {
-  int now = 0;
-  if (find(panel) == nullptr || IsCtrlDimmed(panel, target)) return;
-  if (GetCtrlVal(panel, target, &now) == 0 && now == value) return;
-  // As if the operator had typed the number.
-  SetCtrlVal(panel, target, value);
-  ControlEvent(panel, target, EVENT_VAL_CHANGED);
-  ControlEvent(panel, target, EVENT_COMMIT);
+  return source != nullptr ? source() : std::vector<ListEntry>{};
 }

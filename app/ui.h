@@ -48,6 +48,10 @@ void AskPopup(const char* title, const char* message, const char* confirmText,
 // Closes every question still open, unanswered.
 void CloseQuestions();
 
+// The face's choosers: true with the path chosen, false when cancelled.
+bool FolderPopup(const char* title, const std::string& start, std::string& chosen);
+bool FileToWritePopup(const char* title, const std::string& start, std::string& chosen);
+
 // A repeating timer of the face, stopped when it goes.
 class UiTimer {
  public:
@@ -66,6 +70,12 @@ class UiTimer {
 // The user's settings kept between runs.
 bool ReadSetting(const std::string& key, int& value);
 void WriteSetting(const std::string& key, int value);
+bool ReadSetting(const std::string& key, std::string& value);
+void WriteSetting(const std::string& key, const std::string& value);
+
+// Replaces the entries of a ring described with `entries`; the entry with
+// the ring's value stays chosen.
+int SetCtrlEntries(int panel, int control, const std::vector<ListEntry>& entries);
 
 // Called with the panel when its close box is used while its close control
 // is dimmed or it has none (the window asks whether to stop the operation).
@@ -88,7 +98,5 @@ void ControlEvent(int panel, int control, int event);
 void MenuItemChosen(int menuBar, int item);
 // The close box of `panel` was used.
 void CloseRequested(int panel);
-// The entries of a menu button as it opens.
-std::vector<MenuEntry> MenuEntriesOf(int panel, int control);
-// Entry `value` of the menu button of `panel` that sets control `target`.
-void MenuEntryChosen(int panel, int target, int value);
+// The entries of a ring that takes them from the window, as its list opens.
+std::vector<ListEntry> ListEntriesOf(int panel, int control);

@@ -17,8 +17,8 @@ using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbac
                                 int eventData1, int eventData2);
 // The engine's menu-callback form: menu bar, menu item, callback data, panel.
 using MenuCallbackPtr = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
-// The entries a menu button offers as it opens.
-using EntriesSourcePtr = std::vector<MenuEntry> (*)();
+// The entries a ring offers as its list opens.
+using EntriesSourcePtr = std::vector<ListEntry> (*)();
 
 struct UirFile {
   const char* name;

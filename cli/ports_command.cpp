@@ -10,7 +10,9 @@
 #include "cli/event_stream.h"
 #include "cli/operation_commands.h"
 #include "cli/operation_runner.h"
+#include "platform/device_access.h"
 #include "platform/serial_ports.h"
+#include "report/plain_words.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ void ListPorts() {
     if (!d.present) {
       note += "  (missing)";
     } else if (!d.accessible) {
-      note += "  (this user may not open it: join the dialout group)";
+      note += "  (" + DeniedNote(CheckDeviceAccess(d.device)) + ")";
     }
     std::printf("%-8s %s%s\n", names.empty() ? "-" : names.c_str(), d.device.c_str(), note.c_str());
   }

@@ -27,8 +27,11 @@ struct SerialPortInfo {
 // The device behind a COM number: $DUMPER_COM<n> when set, else the system's
 // own device of that number (/dev/ttyS<n-1>, \\.\COM<n>).
 std::string ComDeviceName(int port);
-// Puts `device` behind COM<port> for the rest of this run (and the programs it starts).
+// Puts `device` behind COM<port> for the rest of this run (and the programs
+// it starts); an empty `device` gives COM<port> back to the system's own device.
 void SetComDevice(int port, const std::string& device);
+// What DUMPER_COM<port> holds, or empty when it is not set.
+std::string ComVariable(int port);
 
 // The serial devices found, those named by DUMPER_COM<n> variables first.
 std::vector<SerialPortInfo> ListSerialPorts();

@@ -18,6 +18,7 @@
 #include "ops/resume_record.h"
 #include "ops/run_operation.h"
 #include "platform/files.h"
+#include "platform/device_access.h"
 #include "platform/serial.h"
 
 namespace {
@@ -97,8 +98,7 @@ std::string DeviceWords(int32_t code, const std::string& device) {
              ": check that the cable or adapter is plugged in, and list the serial ports with "
              "`dumper-cli ports`.";
     case kComErrDenied:
-      return "This user may not open " + device +
-             ": add it to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.";
+      return DeniedWords(device, CheckDeviceAccess(device));
     case kComErrBusy:
       return device +
              " is in use by another program (a terminal program, ModemManager, another dumper): close "
@@ -374,6 +374,26 @@ std::string PlainWords(const DownloadResult& result, const RunRecord& run) {
                   kFlashBase + offset);
   }
   return "";
+}
+
+std::string DeniedWords(const std::string& device, const DeviceAccess& access) {
+  const std::string lead = "This user may not open " + device;
+  if (GroupWouldGrant(access)) {
+    return lead + ": add it to the " + access.group + " group (sudo usermod -aG " + access.group +
+           " $USER), then log out and in again.";
+  }
+  if (access.examined && access.exists) {
+    return lead + Format(" (owner %s, group %s, mode %04o): joining a group would not help; have its "
+                         "permissions changed, or use another port.",
+                         access.owner.c_str(), access.group.c_str(), access.mode);
+  }
+  return lead + ": check who may (its owner, group and permissions).";
+}
+
+std::string DeniedNote(const DeviceAccess& access) {
+  std::string note = "this user may not open it";
+  if (GroupWouldGrant(access)) note += ": join the " + access.group + " group";
+  return note;
 }
 
 std::string FlashFilePlainWords(int32_t code, const std::string& path) {

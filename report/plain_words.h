@@ -9,11 +9,19 @@
 #include <string>
 
 #include "base/result.h"
+#include "platform/device_access.h"
 #include "report/run_record.h"
 
 // The second line for `result`, or empty when the operator's text says all
 // there is (a success, a stop of a dump).
 std::string PlainWords(const DownloadResult& result, const RunRecord& run);
+
+// Why this user may not open `device` and what helps: joining its group
+// only when that group may read and write it.
+std::string DeniedWords(const std::string& device, const DeviceAccess& access);
+// The same in a few words, for a list of ports: "this user may not open it",
+// with ": join the dialout group" only when that would help.
+std::string DeniedNote(const DeviceAccess& access);
 
 // The second line for a description file that did not load with `code`
 // (the flash.txt or tfs.cfg family); `path` is the file that was read.

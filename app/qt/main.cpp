@@ -2,6 +2,8 @@
 // flash description, then the event loop until the operator quits.
 #include "app/callbacks.h"
 #include "app/remembered_settings.h"
+#include "app/dump_output.h"
+#include "app/work_folder.h"
 #include "desc/flash_description.h"
 #include "app/panels.h"
 #include "app/qt/engine.h"
@@ -16,6 +18,9 @@ int main(int /*argc*/, char* argv[]) {
   v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
   RestoreRememberedSettings();
   dwl10_100InitFlashDescription();
+  // The kept work folder, where flash.txt is read again.
+  RestoreWorkFolder();
+  RestoreDumpOutput();
   RunUserInterface();
   DiscardPanel(dumper);
   CloseCVIRTE();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,7 +22,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -30,6 +30,8 @@
 namespace {
 
 constexpr int kIconPixels = 40;
+// The text of a button that destroys data: a dark red, readable on any button.
+const QColor kWarningText(0xA0, 0x10, 0x10);
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -42,6 +44,26 @@ PanelWindow::PanelWindow(QWidget* owner)
       root_(new QVBoxLayout(this)) {
   // Panels keep the size their layout asks for, as a designed panel does.
   root_->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void PanelWindow::setResizable() {
+  resizable_ = true;
+  root_->setSizeConstraint(QLayout::SetMinimumSize);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+}
+
+void PanelWindow::fitGrowth() {
+  if (!resizable_) return;
+  const bool grows = std::any_of(growing_.begin(), growing_.end(),
+                                 [](const QPointer<QWidget>& part) { return part && !part->isHidden(); });
+  if (grows) {
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    return;
+  }
+  root_->activate();
+  const int height = minimumSizeHint().height();
+  setMaximumHeight(height);
+  resize(width(), height);
 }
 
 void PanelWindow::closeEvent(QCloseEvent* event) {
@@ -90,6 +112,7 @@ class Builder {
 
   BuiltPanel build(const PanelDescription& d) {
     window_->setWindowTitle(text(d.title));
+    if (d.resizable) window_->setResizable();
     fillBox(window_->rootLayout(), d.root, Shape::Column);
     for (const auto& [buddy, id] : dimsWith_) {
       auto it = built_.controls.find(id);
@@ -100,6 +123,7 @@ class Builder {
       if (it != built_.controls.end()) label->setBuddy(it->second->part(0));
     }
     for (int id : dimmed_) built_.controls.at(id)->setDimmed(true);
+    window_->fitGrowth();
     if (auto* ok = button(d.defaultControl)) {
       ok->setDefault(true);
       ok->setFocus();
@@ -175,6 +199,7 @@ class Builder {
           break;
         case ItemDescription::What::Grid:
           if (QWidget* holder = gridWidget(*item->grid)) {
+            if (item->stretch > 0) window_->addGrowingPart(holder);
             box->addWidget(holder, item->stretch);
           } else {
             box->addLayout(layoutOf(*item->grid), item->stretch);
@@ -260,8 +285,19 @@ class Builder {
         return keep(c, std::make_unique<NumericControl>(box), box);
       }
       case ControlKind::Ring: {
-        auto* box = new QComboBox(window_);
-        for (const std::string& item : c.items) box->addItem(text(item));
+        QComboBox* box = nullptr;
+        EntriesComboBox* filled = nullptr;
+        if (c.entries.empty()) {
+          box = new QComboBox(window_);
+        } else {
+          filled = new EntriesComboBox(window_, [events = events_, panel = panel_, id]() {
+            return events.listEntries(panel, id);
+          });
+          box = filled;
+        }
+        for (size_t i = 0; i < c.items.size(); ++i) {
+          box->addItem(text(c.items[i]), static_cast<int>(i));
+        }
         box->setCurrentIndex(c.value);
         box->setMaxVisibleItems(20);
         // Writes by the code are silenced in setInt, so only the operator's
@@ -270,7 +306,9 @@ class Builder {
           send(EVENT_VAL_CHANGED);
           send(EVENT_COMMIT);
         });
-        return keep(c, std::make_unique<RingControl>(box), box);
+        auto control = std::make_unique<RingControl>(box);
+        if (filled != nullptr) filled->control = control.get();
+        return keep(c, std::move(control), box);
       }
       case ControlKind::Radio: {
         auto* group = new QButtonGroup(window_);
@@ -309,6 +347,13 @@ class Builder {
       case ControlKind::Button: {
         auto* b = new QPushButton(text(c.label), window_);
         b->setAutoDefault(false);
+        if (c.warning) {
+          b->setIcon(window_->style()->standardIcon(QStyle::SP_MessageBoxWarning));
+          QPalette palette = b->palette();
+          palette.setColor(QPalette::Active, QPalette::ButtonText, kWarningText);
+          palette.setColor(QPalette::Inactive, QPalette::ButtonText, kWarningText);
+          b->setPalette(palette);
+        }
         QObject::connect(b, &QPushButton::clicked, b, [send]() { send(EVENT_COMMIT); });
         return keep(c, std::make_unique<ButtonControl>(), b);
       }
@@ -318,26 +363,6 @@ class Builder {
         b->setCheckable(true);
         QObject::connect(b, &QPushButton::toggled, b, [send](bool) { send(EVENT_COMMIT); });
         return keep(c, std::make_unique<ToggleControl>(b), b);
-      }
-      case ControlKind::MenuButton: {
-        auto* b = new QToolButton(window_);
-        b->setText(text(c.label));
-        b->setPopupMode(QToolButton::InstantPopup);
-        auto* menu = new QMenu(b);
-        b->setMenu(menu);
-        QObject::connect(menu, &QMenu::aboutToShow, menu,
-                         [menu, events = events_, panel = panel_, target = c.target]() {
-          menu->clear();
-          for (const MenuEntry& entry : events.menuEntries(panel, target)) {
-            QAction* choice = menu->addAction(text(entry.text));
-            choice->setEnabled(entry.enabled);
-            QObject::connect(choice, &QAction::triggered, menu,
-                             [events, panel, target, v = entry.value]() {
-                               events.onMenuEntry(panel, target, v);
-                             });
-          }
-        });
-        return keep(c, std::make_unique<ButtonControl>(), b);
       }
       case ControlKind::ProgressBar: {
         auto* bar = new QProgressBar(window_);

@@ -25,6 +25,14 @@ class PanelWindow : public QWidget {
  public:
   explicit PanelWindow(QWidget* owner);
   QVBoxLayout* rootLayout() const { return root_; }
+  // The operator may make it larger than its layout asks.
+  void setResizable();
+  bool resizable() const { return resizable_; }
+  // A part that takes the room the operator gives a resizable window.
+  void addGrowingPart(QWidget* part) { growing_.emplace_back(part); }
+  // After a part was shown or hidden: while no growing part shows, the
+  // window grows only in width, and gives back the height it had.
+  void fitGrowth();
   std::function<void()> onCloseRequest;
 
  protected:
@@ -32,6 +40,8 @@ class PanelWindow : public QWidget {
 
  private:
   QVBoxLayout* root_;
+  bool resizable_ = false;
+  std::vector<QPointer<QWidget>> growing_;
 };
 
 // One control: the widgets it is made of, how its value reads and writes.

@@ -11,8 +11,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/face.h"
 #include "app/panel_description.h"
@@ -35,22 +38,59 @@ class NumericControl final : public QtControl {
   QSpinBox* box_;
 };
 
+// A drop-down list. Each entry carries the value it stands for: its index
+// for a ring of fixed items, the window's value for one whose entries the
+// window supplies.
 class RingControl final : public QtControl {
  public:
   explicit RingControl(QComboBox* box) : box_(box) {}
   int setInt(int value) override {
-    if (value < 0 || value >= box_->count()) return kUiErrWrongValueType;
+    const int index = box_->findData(value);
+    if (index < 0) return kUiErrWrongValueType;
     const QSignalBlocker quiet(box_);
-    box_->setCurrentIndex(value);
+    box_->setCurrentIndex(index);
     return 0;
   }
   int getInt(int* value) const override {
-    *value = box_->currentIndex();
+    *value = box_->currentIndex() < 0 ? -1 : box_->currentData().toInt();
     return 0;
+  }
+  // The entry with the value the ring had stays chosen, else the first.
+  void setEntries(const std::vector<ListEntry>& entries) {
+    int chosen = -1;
+    getInt(&chosen);
+    const QSignalBlocker quiet(box_);
+    box_->clear();
+    for (const ListEntry& entry : entries) {
+      box_->addItem(QString::fromStdString(entry.text), entry.value);
+      if (!entry.enabled) {
+        if (auto* model = qobject_cast<QStandardItemModel*>(box_->model())) {
+          model->item(box_->count() - 1)->setEnabled(false);
+        }
+      }
+    }
+    const int index = box_->findData(chosen);
+    box_->setCurrentIndex(index >= 0 ? index : 0);
   }
 
  private:
   QComboBox* box_;
+};
+
+// A ring whose entries the window supplies: asked for afresh each time its
+// list opens.
+class EntriesComboBox final : public QComboBox {
+ public:
+  EntriesComboBox(QWidget* parent, std::function<std::vector<ListEntry>()> entries)
+      : QComboBox(parent), entries_(std::move(entries)) {}
+  RingControl* control = nullptr;
+  void showPopup() override {
+    if (control != nullptr && entries_) control->setEntries(entries_());
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<std::vector<ListEntry>()> entries_;
 };
 
 class RadioControl final : public QtControl {

@@ -1,14 +1,19 @@
 #include "app/qt/qt_ui.h"
 
+#include "app/qt/qt_controls.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,7 +52,11 @@ QMessageBox* questionBox(const Question& q, QWidget* owner) {
   box->setObjectName(QStringLiteral("question"));
   box->setTextFormat(Qt::PlainText);
   keepTitleWhole(*box);
-  box->button(QMessageBox::Yes)->setText(QString::fromStdString(q.confirm));
+  // The button that goes ahead destroys: the warning look of the panels'
+  // destructive buttons, not the style's reassuring "Yes" icon.
+  QAbstractButton* confirm = box->button(QMessageBox::Yes);
+  confirm->setText(QString::fromStdString(q.confirm));
+  confirm->setIcon(box->style()->standardIcon(QStyle::SP_MessageBoxWarning));
   box->setDefaultButton(QMessageBox::Cancel);
   box->setEscapeButton(QMessageBox::Cancel);
   return box;
@@ -201,7 +210,9 @@ void QtUi::SetVisible(int panel, int id, bool visible) {
   auto it = panels_.find(panel);
   if (it == panels_.end()) return;
   auto grid = it->second.built.grids.find(id);
-  if (grid != it->second.built.grids.end() && grid->second) grid->second->setVisible(visible);
+  if (grid == it->second.built.grids.end() || !grid->second) return;
+  grid->second->setVisible(visible);
+  if (it->second.window) it->second.window->fitGrowth();
 }
 
 void QtUi::SetLabel(int panel, int id, const std::string& label) {
@@ -210,6 +221,13 @@ void QtUi::SetLabel(int panel, int id, const std::string& label) {
       button->setText(QString::fromStdString(label));
     }
   }
+}
+
+int QtUi::SetEntries(int panel, int id, const std::vector<ListEntry>& entries) {
+  auto* ring = dynamic_cast<RingControl*>(control(panel, id));
+  if (ring == nullptr) return kUiErrNoSuchControl;
+  ring->setEntries(entries);
+  return 0;
 }
 
 void QtUi::watch(QMessageBox* box) {
@@ -263,6 +281,39 @@ void QtUi::CloseQuestions() {
   }
 }
 
+std::optional<std::string> QtUi::choose(QFileDialog* dialog) {
+  QPointer<QFileDialog> d = dialog;
+  // Qt's own chooser: the same on every desktop, and one a test can answer.
+  d->setOption(QFileDialog::DontUseNativeDialog);
+  if (chooserWatcher_) {
+    QTimer::singleShot(0, d, [this, d]() {
+      if (chooserWatcher_ && d) chooserWatcher_(*d);
+    });
+  }
+  std::optional<std::string> chosen;
+  if (d->exec() == QDialog::Accepted && d && !d->selectedFiles().isEmpty()) {
+    chosen = QDir::toNativeSeparators(d->selectedFiles().front()).toStdString();
+  }
+  delete d.data();
+  return chosen;
+}
+
+std::optional<std::string> QtUi::ChooseFolder(const std::string& title, const std::string& start) {
+  auto* dialog = new QFileDialog(owner(), QString::fromStdString(title), QString::fromStdString(start));
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  return choose(dialog);
+}
+
+std::optional<std::string> QtUi::ChooseFileToWrite(const std::string& title, const std::string& start) {
+  auto* dialog = new QFileDialog(owner(), QString::fromStdString(title), QString::fromStdString(start));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  // The window appends to a file that is there: nothing is replaced.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  return choose(dialog);
+}
+
 void QtUi::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 int QtUi::RunLoop() {
@@ -309,6 +360,18 @@ std::optional<int> QtUi::ReadSetting(const std::string& key) {
 void QtUi::WriteSetting(const std::string& key, int value) {
   QSettings settings(kOrganisation, kApplication);
   settings.setValue(QString::fromStdString(key), value);
+}
+
+std::optional<std::string> QtUi::ReadTextSetting(const std::string& key) {
+  const QSettings settings(kOrganisation, kApplication);
+  const QVariant value = settings.value(QString::fromStdString(key));
+  if (!value.isValid()) return std::nullopt;
+  return value.toString().toStdString();
+}
+
+void QtUi::WriteTextSetting(const std::string& key, const std::string& value) {
+  QSettings settings(kOrganisation, kApplication);
+  settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
 }
 
 QWidget* QtUi::panelWindow(int panel) const {

@@ -14,6 +14,7 @@
 
 class QAction;
 class QEventLoop;
+class QFileDialog;
 class QMenuBar;
 class QMessageBox;
 class QTimer;
@@ -38,10 +39,15 @@ class QtUi final : public UiFace {
   void SetDimmed(int panel, int control, bool dimmed) override;
   void SetVisible(int panel, int control, bool visible) override;
   void SetLabel(int panel, int control, const std::string& label) override;
+  int SetEntries(int panel, int control, const std::vector<ListEntry>& entries) override;
   void MessagePopup(const std::string& title, const std::string& text, IconMeaning icon) override;
   bool ConfirmPopup(const Question& question) override;
   void AskPopup(const Question& question, std::function<void(bool)> answer) override;
   void CloseQuestions() override;
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& start) override;
+  std::optional<std::string> ChooseFileToWrite(const std::string& title,
+                                               const std::string& start) override;
   void ProcessEvents() override;
   int RunLoop() override;
   void QuitLoop(int code) override;
@@ -49,12 +55,17 @@ class QtUi final : public UiFace {
   void StopTimer(int timer) override;
   std::optional<int> ReadSetting(const std::string& key) override;
   void WriteSetting(const std::string& key, int value) override;
+  std::optional<std::string> ReadTextSetting(const std::string& key) override;
+  void WriteTextSetting(const std::string& key, const std::string& value) override;
 
   // Called with each pop-up once it is on screen (its title and text are
   // the box's; a question's object name is "question"); whoever watches may
   // close it or answer it. Tests close every pop-up.
   using PopupWatcher = std::function<void(QMessageBox& box)>;
   void setPopupWatcher(PopupWatcher watcher) { popupWatcher_ = std::move(watcher); }
+  // The same for the folder and file choosers, once each is on screen.
+  using ChooserWatcher = std::function<void(QFileDialog& dialog)>;
+  void setChooserWatcher(ChooserWatcher watcher) { chooserWatcher_ = std::move(watcher); }
 
   // What a person sees and touches, for tests and the screenshot tour.
   QWidget* panelWindow(int panel) const;
@@ -97,5 +108,7 @@ class QtUi final : public UiFace {
   bool quitPending_ = false;
   int quitCode_ = 0;
   PopupWatcher popupWatcher_;
+  ChooserWatcher chooserWatcher_;
+  std::optional<std::string> choose(QFileDialog* dialog);
   FaceEvents events_;
 };

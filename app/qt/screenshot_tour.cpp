@@ -1,9 +1,15 @@
-// dumper-screenshots DIR: opens the window as `dumper` does, runs a NOR dump
-// through its controls, then one that it stops, and saves what the screen
-// shows at each stage as PNG pictures in DIR. scripts/screenshots runs it under a virtual display
-// against the simulated handset.
+// dumper-screenshots DIR: opens the window as `dumper` does and goes round
+// it as a technician would: the device list, a work folder without its
+// files and back, the output file chosen, a NOR dump through its controls
+// and one that it stops, the log in a window made larger, the erase panel
+// with an erase of one sector, the "Invalid value" pop-up and About. It
+// saves what the screen shows at each stage as PNG pictures in DIR.
+// scripts/screenshots runs it under a virtual display against the
+// simulated handset.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -16,12 +22,17 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "app/callbacks.h"
 #include "app/control_ids.h"
 #include "app/remembered_settings.h"
+#include "app/dump_output.h"
+#include "app/work_folder.h"
 #include "app/stopping.h"
 #include "desc/flash_description.h"
 #include "app/panels.h"
@@ -41,6 +52,14 @@ constexpr int kSettleLimitMs = 2000;
 constexpr int kMarginPixels = 16;
 // The tour dumps these sectors: enough blocks for a picture in the middle.
 constexpr int kTourLastSector = 3;
+// The sector the tour erases.
+constexpr int kTourErasedSector = 1;
+// How much larger the operator makes the window to read the log.
+constexpr int kGrowWidth = 240;
+constexpr int kGrowHeight = 220;
+// Pictures taken by the dump watch.
+constexpr const char* kPromptPicture = "6-main-switch-on-prompt.png";
+constexpr const char* kDumpingPicture = "7-main-dumping.png";
 
 QString g_dir;
 bool g_failed = false;
@@ -110,13 +129,13 @@ class DumpWatch {
         GetCtrlVal(v_PanelTurnOn, TURN_ON_STAGE, stage, sizeof stage) == 0 &&
         std::string(stage).rfind("Waiting for the handset", 0) == 0) {
       promptTaken_ = true;
-      shoot("2-main-switch-on-prompt.png");
+      shoot(kPromptPicture);
     }
     int percent = 0;
     if (!OperationRunning() || GetCtrlVal(dumper, MAIN_PROGRESS_2, &percent) != 0) return;
     if (!midDumpTaken_ && percent >= kMidDumpPercent) {
       midDumpTaken_ = true;
-      shoot("3-main-dumping.png");
+      shoot(kDumpingPicture);
     }
     if (stopArmed && percent >= kStopPercent) {
       stopArmed = false;
@@ -145,14 +164,49 @@ void acknowledge() {
 
 DumpWatch* g_watch = nullptr;
 
+// The answers the folder and file choosers get, in turn: the picture to
+// take of the chooser (or none) and the path chosen.
+std::deque<std::pair<const char*, std::string>> g_chooserAnswers;
+
+void answerChooser(QFileDialog& dialog) {
+  if (g_chooserAnswers.empty()) {
+    dialog.reject();
+    return;
+  }
+  const auto [picture, path] = g_chooserAnswers.front();
+  g_chooserAnswers.pop_front();
+  dialog.selectFile(QString::fromStdString(path));
+  if (picture != nullptr) shoot(picture);
+  QMetaObject::invokeMethod(&dialog, "accept");
+}
+
 void tour() {
   QtUi& ui = *EngineUi();
+  const std::string work = QDir::currentPath().toStdString();
   shoot("1-main-idle.png");
+
+  // The devices this machine has, as the list opens.
+  auto* devices = control<QComboBox>(dumper, MAIN_DEVICE);
+  devices->showPopup();
+  shoot("2-device-list.png");
+  devices->hidePopup();
+
+  // A folder for the next handset, empty yet: the panel says what is
+  // missing; then back to the folder that holds the files.
+  const std::string next = work + "/next-handset";
+  QDir().mkpath(QString::fromStdString(next));
+  g_chooserAnswers = {{"3-work-folder-chooser.png", next}, {nullptr, work},
+                      {"5-output-file-chooser.png", work + "/handset-42.bin"}};
+  control<QPushButton>(dumper, MAIN_CHOOSE_FOLDER)->click();
+  shoot("4-main-folder-without-files.png");
+  control<QPushButton>(dumper, MAIN_CHOOSE_FOLDER)->click();
+  // The dumps go to a file named for the handset.
+  control<QPushButton>(dumper, MAIN_CHOOSE_OUTPUT)->click();
 
   // The operator narrows the range and starts the dump.
   control<QSpinBox>(dumper, MAIN_END_SECTOR)->setValue(kTourLastSector);
   control<QPushButton>(dumper, MAIN_DUMP_NOR)->click();
-  shoot("4-main-result.png");
+  shoot("8-main-result.png");
   if (!ui.isPanelLoaded(v_PanelSuccessful)) {
     std::fprintf(stderr, "the dump did not end with the success panel\n");
     g_failed = true;
@@ -162,23 +216,40 @@ void tour() {
   // A second dump, stopped on the way: what it kept, and how to go on.
   g_watch->stopArmed = true;
   control<QPushButton>(dumper, MAIN_DUMP_NOR)->click();
-  shoot("5-main-stopped.png");
+  shoot("9-main-stopped.png");
   if (!ui.isPanelLoaded(v_PanelStopped)) {
     std::fprintf(stderr, "the stopped dump did not end with the Stopped panel\n");
     g_failed = true;
   }
   acknowledge();
 
+  // The log, in a window made larger to read it.
   control<QPushButton>(dumper, MAIN_LOG_TOGGLE)->click();
-  shoot("6-main-log.png");
+  settle();
+  QWidget* window = ui.panelWindow(dumper);
+  // Moved to the top of the screen and made as large as the screen lets it.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window->move(window->x(), screen.top());
+  settle();
+  const int room = screen.bottom() - window->geometry().top() - kMarginPixels;
+  window->resize(window->width() + kGrowWidth, std::min(window->height() + kGrowHeight, room));
+  shoot("10-main-log-larger.png");
   control<QPushButton>(dumper, MAIN_LOG_TOGGLE)->click();
 
   ui.menuItem(v_MenuBarHandle, MENU_FLASH_ERASE)->trigger();
-  shoot("7-erase-panel.png");
+  shoot("11-erase-panel.png");
   control<QRadioButton>(v_PanelErase, ERASE_MODE, 1)->click();
-  shoot("8-erase-range.png");
-  // The question before the erase is pictured and answered with Cancel.
+  control<QSpinBox>(v_PanelErase, ERASE_END_SECTOR)->setValue(kTourErasedSector);
+  control<QSpinBox>(v_PanelErase, ERASE_START_SECTOR)->setValue(kTourErasedSector);
+  shoot("12-erase-range.png");
+  // The question is pictured and answered: the sector is erased.
   control<QPushButton>(v_PanelErase, ERASE_GO)->click();
+  shoot("14-erase-result.png");
+  if (!ui.isPanelLoaded(v_EraseSuccessful)) {
+    std::fprintf(stderr, "the erase did not end with the success panel\n");
+    g_failed = true;
+  }
+  if (auto* ok = control<QPushButton>(v_EraseSuccessful, PANEL_OK)) ok->click();
   control<QPushButton>(v_PanelErase, ERASE_EXIT)->click();
   // A start after the end: the "ERROR" pop-up, its title whole.
   control<QSpinBox>(dumper, MAIN_START_SECTOR)->setValue(kTourLastSector + 1);
@@ -200,20 +271,21 @@ int main(int argc, char* argv[]) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::currentPath());
   DumpWatch watch;
   g_watch = &watch;
-  // The erase's question is pictured and cancelled; the About box is the
+  EngineUi()->setChooserWatcher(&answerChooser);
+  // The erase's question is pictured and answered; the About box is the
   // last picture and is closed once taken.
   EngineUi()->setPopupWatcher([](QMessageBox& box) {
     if (box.objectName() == QLatin1String("question")) {
-      shoot("9-erase-question.png");
-      box.button(QMessageBox::Cancel)->click();
+      shoot("13-erase-question.png");
+      box.button(QMessageBox::Yes)->click();
       return;
     }
     if (box.windowTitle() == QLatin1String("ERROR")) {
-      shoot("11-invalid-value.png");
+      shoot("15-invalid-value.png");
       box.accept();
       return;
     }
-    shoot("10-about.png");
+    shoot("16-about.png");
     box.accept();
     QuitUserInterface(0);
   });
@@ -224,6 +296,9 @@ int main(int argc, char* argv[]) {
   v_MenuBarHandle = LoadMenuBar(dumper, kDumperUir, MENUBAR_MAIN);
   RestoreRememberedSettings();
   dwl10_100InitFlashDescription();
+  // The kept work folder, where flash.txt is read again.
+  RestoreWorkFolder();
+  RestoreDumpOutput();
   QTimer::singleShot(0, &tour);
   RunUserInterface();
   DiscardPanel(dumper);

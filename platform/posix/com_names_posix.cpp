@@ -13,17 +13,24 @@ namespace {
 constexpr const char* kComVariablePrefix = "DUMPER_COM";
 }
 
-std::string ComDeviceName(int port) {
+std::string ComVariable(int port) {
   const std::string var = kComVariablePrefix + std::to_string(port);
-  if (const char* value = std::getenv(var.c_str()); value != nullptr && *value != '\0') {
-    return value;
-  }
-  return "/dev/ttyS" + std::to_string(port - 1);
+  const char* value = std::getenv(var.c_str());
+  return value != nullptr ? value : "";
+}
+
+std::string ComDeviceName(int port) {
+  const std::string value = ComVariable(port);
+  return value.empty() ? "/dev/ttyS" + std::to_string(port - 1) : value;
 }
 
 void SetComDevice(int port, const std::string& device) {
   const std::string var = kComVariablePrefix + std::to_string(port);
-  ::setenv(var.c_str(), device.c_str(), 1);
+  if (device.empty()) {
+    ::unsetenv(var.c_str());
+  } else {
+    ::setenv(var.c_str(), device.c_str(), 1);
+  }
 }
 
 std::map<int, std::string> ComVariables() {

@@ -42,14 +42,18 @@ SerialPortInfo& DeviceFor(std::vector<SerialPortInfo>& devices, const std::strin
 
 }  // namespace
 
-std::string ComDeviceName(int port) {
+std::string ComVariable(int port) {
   const std::string var = kComVariablePrefix + std::to_string(port);
-  if (const char* value = std::getenv(var.c_str()); value != nullptr && *value != '\0') {
-    return value;
-  }
-  return kDevicePrefix + std::string("COM") + std::to_string(port);
+  const char* value = std::getenv(var.c_str());
+  return value != nullptr ? value : "";
 }
 
+std::string ComDeviceName(int port) {
+  const std::string value = ComVariable(port);
+  return value.empty() ? kDevicePrefix + std::string("COM") + std::to_string(port) : value;
+}
+
+// An empty value removes the variable.
 void SetComDevice(int port, const std::string& device) {
   const std::string var = kComVariablePrefix + std::to_string(port);
   ::_putenv_s(var.c_str(), device.c_str());

@@ -64,6 +64,31 @@ TEST_F(ActionTest, TimeOutDuringAnEraseRestoresTheErasePanel) {
   EXPECT_TRUE(usable(dumper, MAIN_DUMP_NAND_FILE));
 }
 
+// The sector being erased and its offset show from the erase's start to the
+// acknowledgement of its result, and never for a format.
+TEST_F(ActionTest, TheEraseProgressShowsOnlyWhileAnEraseIsInHand) {
+  chooseMenu(MENU_FLASH_ERASE);
+  const auto progressShown = [this] {
+    return ui->controlWidget(v_PanelErase, ERASE_CURRENT_SECTOR)->isVisible() &&
+           ui->controlWidget(v_PanelErase, ERASE_FLASH_OFFSET)->isVisible();
+  };
+  EXPECT_FALSE(progressShown());
+  bool shownWhileRunning = false;
+  when([] { return OperationRunning() && v_PanelTurnOn > 0; }, [&] { shownWhileRunning = progressShown(); });
+  port.silence();
+  press(v_PanelErase, ERASE_GO);
+  EXPECT_TRUE(shownWhileRunning);
+  ASSERT_TRUE(shown(v_PanelTimeout));
+  EXPECT_TRUE(progressShown());
+  press(v_PanelTimeout, PANEL_OK);
+  EXPECT_FALSE(progressShown());
+
+  press(v_PanelErase, ERASE_FORMAT);
+  ASSERT_TRUE(shown(v_PanelTimeout));
+  EXPECT_FALSE(progressShown());
+  press(v_PanelTimeout, PANEL_OK);
+}
+
 // Boot failures other than the time-out: the error panel with its text, and
 // the switch-on prompt gone with it.
 struct BootFailureCase {
@@ -110,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "There is no device /dev/ttyS3: "},
         BootFailureCase{"PortDenied", [](ScriptedPort& p) { p.failNextOpen(kComErrDenied); },
                         PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xfffffff8",
-                        "This user may not open /dev/ttyS3: add it to the dialout group"},
+                        "This user may not open /dev/ttyS3"},
         BootFailureCase{"PortBusy", [](ScriptedPort& p) { p.failNextOpen(kComErrBusy); },
                         PANEL_LIB_PC_ERR, "LIB_PC : Default error number _ 0xfffffff9",
                         "/dev/ttyS3 is in use by another program"},
@@ -119,6 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
                         "BOOT : Problem during the boot sequence",
                         "Ended after the bootstrap was sent (64 bytes), before it reported"}),
     [](const ::testing::TestParamInfo<BootFailureCase>& info) { return info.param.what; });
+
+// Once the handset answers, the prompt says so once: in its stage line.
+TEST_F(ActionTest, ThePromptSaysOnceThatTheHandsetAnswered) {
+  port.handset({0xBE}).silence();
+  std::string seen;
+  when([this] { return v_PanelTurnOn > 0 && shownText(v_PanelTurnOn, TURN_ON_STAGE).find("answered") != std::string::npos; },
+       [this, &seen] {
+         seen = shownText(v_PanelTurnOn, TURN_ON_TEXT) + "\n" + shownText(v_PanelTurnOn, TURN_ON_STAGE);
+       });
+  press(dumper, MAIN_DUMP_NOR);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.find("answered"), seen.rfind("answered")) << seen;
+  EXPECT_EQ(seen.find("Switch the handset on"), std::string::npos) << seen;
+}
 
 TEST_F(ActionTest, NothingStartsASecondOperationWhileOneRuns) {
   chooseMenu(MENU_FLASH_ERASE);

@@ -1,5 +1,7 @@
 // The erase panel: the whole-flash / range choice, the range it remembers and
 // shows, and its range check.
+#include <QPalette>
+
 #include "tests/app/window_fixture.h"
 
 namespace {
@@ -29,6 +31,31 @@ TEST_F(ErasePanelTest, OpensOnTheWholeFlashWhichTheContextTakes) {
   EXPECT_EQ(sg_DownloadContext.v_EraseMode, 0);
   expectRange(0, 267);
   EXPECT_FALSE(usable(v_PanelErase, ERASE_START_SECTOR));
+}
+
+// What the operator reads before erasing: why whole flash stops at 267,
+// that an erase cannot be undone here; the buttons that destroy look so;
+// the progress of an erase is not there while none runs.
+TEST_F(ErasePanelTest, IdleItWarnsAndExplainsAndHidesTheProgress) {
+  std::string words;
+  for (QLabel* label : ui->panelWindow(v_PanelErase)->findChildren<QLabel*>()) {
+    if (label->isVisible()) words += label->text().toStdString() + "\n";
+  }
+  EXPECT_NE(words.find("Whole flash leaves the last two sectors, 268 and 269 (0x02FFC000 to 0x02FFFFFF)"),
+            std::string::npos) << words;
+  EXPECT_NE(words.find("This tool cannot write the flash back"), std::string::npos) << words;
+
+  auto* close = widget<QPushButton>(v_PanelErase, ERASE_EXIT);
+  for (int id : {ERASE_GO, ERASE_FORMAT}) {
+    auto* button = widget<QPushButton>(v_PanelErase, id);
+    EXPECT_FALSE(button->icon().isNull()) << id;
+    EXPECT_NE(button->palette().color(QPalette::ButtonText), close->palette().color(QPalette::ButtonText)) << id;
+  }
+  EXPECT_TRUE(close->icon().isNull());
+
+  for (int id : {ERASE_CURRENT_SECTOR, ERASE_FLASH_OFFSET}) {
+    EXPECT_FALSE(ui->controlWidget(v_PanelErase, id)->isVisible()) << id;
+  }
 }
 
 TEST_F(ErasePanelTest, RangeModeStartsFromTheWholeMapUntilARangeIsTyped) {
@@ -63,6 +90,7 @@ struct EraseRangeCase {
   int control;
   int value;
   bool accepted;
+  const char* words = "";  // below "Invalid value"
 };
 
 void PrintTo(const EraseRangeCase& c, std::ostream* os) { *os << c.what; }
@@ -86,7 +114,7 @@ TEST_P(EraseRangeCheck, RefusesAStartAfterTheEndAndKeepsTheLastGoodRange) {
   if (c.accepted) {
     EXPECT_TRUE(popups.empty());
   } else {
-    EXPECT_EQ(popups, (std::vector<Popup>{{"ERROR", "Invalid value"}}));
+    EXPECT_EQ(popups, (std::vector<Popup>{{"ERROR", std::string("Invalid value\n") + c.words}}));
   }
   EXPECT_EQ(InstalledUiFace(), ui);
   EXPECT_FALSE(ui->quitPending());
@@ -99,9 +127,11 @@ TEST_P(EraseRangeCheck, RefusesAStartAfterTheEndAndKeepsTheLastGoodRange) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EraseRangeCheck,
     ::testing::Values(EraseRangeCase{"StartRaisedToTheEnd", ERASE_START_SECTOR, 60, true},
-                      EraseRangeCase{"StartRaisedPastTheEnd", ERASE_START_SECTOR, 61, false},
+                      EraseRangeCase{"StartRaisedPastTheEnd", ERASE_START_SECTOR, 61, false,
+                                     "From sector: 61 is after the last sector (60); it may be 0 to 60."},
                       EraseRangeCase{"EndLoweredToTheStart", ERASE_END_SECTOR, 40, true},
-                      EraseRangeCase{"EndLoweredBelowTheStart", ERASE_END_SECTOR, 39, false}),
+                      EraseRangeCase{"EndLoweredBelowTheStart", ERASE_END_SECTOR, 39, false,
+                                     "To sector: 39 is before the first sector (40); it may be 40 to 269."}),
     [](const ::testing::TestParamInfo<EraseRangeCase>& info) { return info.param.what; });
 
 TEST_F(ErasePanelTest, ProgressClearsToZero) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/port_device.h"
+#include "platform/serial_ports.h"
 #include "app/remembered_settings.h"
 #include "support/handset_sim.h"
 #include "tests/app/window_fixture.h"
@@ -119,19 +120,22 @@ TEST_F(SettingsTest, KeptValuesOutOfRangeLeaveTheDefaults) {
   EXPECT_EQ(prior_value_end, 269);
 }
 
-// Beside the number, the device behind it; one that is not there is marked.
-TEST_F(SettingsTest, PortShowsTheDeviceBehindTheNumberAndMarksAMissingOne) {
+// A number typed chooses the device it opens; one that is not there is marked.
+TEST_F(SettingsTest, ATypedNumberChoosesItsDeviceAndMarksAMissingOne) {
   const ScopedComPath missing(201, "/nonexistent/ttyUSB9");
   const ScopedComPath present(202, "/dev/null");
+  auto* list = widget<QComboBox>(dumper, MAIN_DEVICE);
   enter(dumper, MAIN_COM_PORT, 201);
-  EXPECT_EQ(shownText(dumper, MAIN_PORT_DEVICE), "COM201 \u2014 /nonexistent/ttyUSB9  (no such device)");
+  EXPECT_EQ(list->currentText().toStdString(),
+            "/nonexistent/ttyUSB9 (COM201) \u2014 set by DUMPER_COM201  (no such device)");
   enter(dumper, MAIN_COM_PORT, 202);
-  const std::string shown = shownText(dumper, MAIN_PORT_DEVICE);
-  EXPECT_EQ(shown.rfind("COM202 \u2014 /dev/null", 0), 0u) << shown;
+  const std::string shown = list->currentText().toStdString();
+  EXPECT_EQ(shown.rfind("/dev/null (COM202)", 0), 0u) << shown;
   EXPECT_EQ(shown.find("(no such device)"), std::string::npos) << shown;
-  bool listed = false;
-  for (const auto& [port, text] : PortChoices()) listed = listed || port == 202;
-  EXPECT_TRUE(listed);
+  // A number nothing answers to: the list says so, and below it what it opens.
+  enter(dumper, MAIN_COM_PORT, 203);
+  EXPECT_EQ(intOf(dumper, MAIN_DEVICE), kByComNumberEntry);
+  EXPECT_EQ(shownText(dumper, MAIN_PORT_DEVICE), "COM203 \u2014 " + ComDeviceName(203) + "  (no such device)");
 }
 
 }  // namespace

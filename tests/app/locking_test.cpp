@@ -14,13 +14,19 @@ std::vector<int> Sorted(std::vector<int> ids) {
 
 // The dump's lock leaves the progress controls (2, 3, 8) and their labels
 // (18, 20, 25) readable; Stop (30) is dimmed until an operation runs it.
+// The controls added beside the port number and the dump button go with them.
+const std::vector<int> kWithThePort = {MAIN_DEVICE, MAIN_CHOOSE_FOLDER, MAIN_CHOOSE_OUTPUT};
+std::vector<int> AndWithThePort(std::vector<int> ids) {
+  ids.insert(ids.end(), kWithThePort.begin(), kWithThePort.end());
+  return Sorted(ids);
+}
 const std::vector<int> kDimmedWhileDumping =
-    Sorted({4, 5, 13, 10, 14, 15, 7, 6, 9, 12, 24, 16, 27, 11, 22, 23, 21, MAIN_STOP});
+    AndWithThePort({4, 5, 13, 10, 14, 15, 7, 6, 9, 12, 24, 16, 27, 11, 22, 23, 21, MAIN_STOP});
 const std::vector<int> kDimmedBesideErasePanel =
-    Sorted({4, 5, 13, 10, 14, 18, 15, 7, 6, 2, 3, 19, 16, 8, 9, 20, 25, MAIN_STOP});
+    AndWithThePort({4, 5, 13, 10, 14, 18, 15, 7, 6, 2, 3, 19, 16, 8, 9, 20, 25, MAIN_STOP});
 // Beside the erase panel during an erase: the NAND dump buttons go too.
 const std::vector<int> kDimmedBesideErasing =
-    Sorted({4, 5, 13, 10, 14, 18, 15, 7, 6, 2, 3, 19, 16, 8, 9, 20, 25, 11, 12, 21, MAIN_STOP});
+    AndWithThePort({4, 5, 13, 10, 14, 18, 15, 7, 6, 2, 3, 19, 16, 8, 9, 20, 25, 11, 12, 21, MAIN_STOP});
 
 using LockingTest = WindowTest;
 

@@ -1,5 +1,6 @@
 // The main panel: what it shows at start, the settings it writes into the
 // download context, the range check, About and quitting.
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -85,6 +86,8 @@ struct RangeCase {
   int control;    // the control changed
   int value;      // the value typed
   bool accepted;
+  // Below "Invalid value": the field refused and the values it may take.
+  const char* words = "";
 };
 
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.what; }
@@ -108,7 +111,7 @@ TEST_P(MainRangeCheck, RefusesAStartAfterTheEndAndKeepsRunning) {
   if (c.accepted) {
     EXPECT_TRUE(popups.empty());
   } else {
-    EXPECT_EQ(popups, (std::vector<Popup>{{"ERROR", "Invalid value"}}));
+    EXPECT_EQ(popups, (std::vector<Popup>{{"ERROR", std::string("Invalid value\n") + c.words}}));
   }
   // The program goes on: the engine is up and nothing asked the loop to end.
   EXPECT_EQ(InstalledUiFace(), ui);
@@ -119,25 +122,65 @@ TEST_P(MainRangeCheck, RefusesAStartAfterTheEndAndKeepsRunning) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MainRangeCheck,
     ::testing::Values(RangeCase{"StartRaisedToTheEnd", 0, 269, MAIN_START_SECTOR, 269, true},
-                      RangeCase{"StartRaisedPastTheEnd", 0, 100, MAIN_START_SECTOR, 101, false},
+                      RangeCase{"StartRaisedPastTheEnd", 0, 100, MAIN_START_SECTOR, 101, false,
+                                "Start sector: 101 is after the end sector (100); it may be 0 to 100."},
                       RangeCase{"EndLoweredToTheStart", 50, 269, MAIN_END_SECTOR, 50, true},
-                      RangeCase{"EndLoweredBelowTheStart", 50, 269, MAIN_END_SECTOR, 49, false},
-                      RangeCase{"EndLoweredToZero", 1, 269, MAIN_END_SECTOR, 0, false}),
+                      RangeCase{"EndLoweredBelowTheStart", 50, 269, MAIN_END_SECTOR, 49, false,
+                                "End sector: 49 is before the start sector (50); it may be 50 to 269."},
+                      RangeCase{"EndLoweredToZero", 1, 269, MAIN_END_SECTOR, 0, false,
+                                "End sector: 0 is before the start sector (1); it may be 1 to 269."}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return info.param.what; });
 
 TEST_F(MainPanelTest, AboutShowsTheVersionAndTheFlashes) {
   chooseMenu(MENU_HELP_ABOUT);
   ASSERT_EQ(popups.size(), 1u);
-  EXPECT_EQ(popups[0].first, "Help");
+  EXPECT_EQ(popups[0].first, "About");
   const std::string& text = popups[0].second;
   EXPECT_EQ(text.rfind("Tavrel Dumper V1.5\nKorvane NOR128M, NAND 128M \n", 0), 0u) << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 }
 
+// The operator makes the window larger: the shown log takes all the room
+// given, the settings keep their size; folding the log gives its height
+// back, and the folded window grows only in width.
+TEST_F(MainPanelTest, TheWindowGrowsAndTheLogTakesTheRoom) {
+  QWidget* window = ui->panelWindow(dumper);
+  press(dumper, MAIN_LOG_TOGGLE);
+  QApplication::processEvents();
+  QWidget* log = widget<QPlainTextEdit>(dumper, MAIN_LOG);
+  QWidget* norGroup = widget<QPushButton>(dumper, MAIN_DUMP_NOR)->parentWidget();
+  const QSize before = window->size();
+  const int logBefore = log->height();
+  const int groupBefore = norGroup->height();
+
+  constexpr int kMore = 300;
+  window->resize(before.width() + kMore, before.height() + kMore);
+  QApplication::processEvents();
+
+  EXPECT_EQ(window->size(), QSize(before.width() + kMore, before.height() + kMore));
+  EXPECT_EQ(log->height(), logBefore + kMore);
+  EXPECT_EQ(norGroup->height(), groupBefore);
+
+  press(dumper, MAIN_LOG_TOGGLE);
+  QApplication::processEvents();
+  EXPECT_FALSE(log->isVisible());
+  const int folded = window->height();
+  EXPECT_LT(folded, before.height() - logBefore);
+  EXPECT_EQ(norGroup->height(), groupBefore);
+  window->resize(window->width() + kMore, folded + kMore);
+  QApplication::processEvents();
+  EXPECT_EQ(window->height(), folded);
+  EXPECT_EQ(norGroup->height(), groupBefore);
+}
+
 TEST_F(MainPanelTest, QuitEndsTheEventLoop) {
   QTimer::singleShot(0, [this]() { press(dumper, MAIN_QUIT); });
-  // Should Quit not end it, the loop is ended with another code.
-  QTimer::singleShot(5000, []() { QuitUserInterface(99); });
+  // Should Quit not end it, the loop is ended with another code; the timer
+  // goes with the test, so that it cannot end a later test's loop.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, []() { QuitUserInterface(99); });
+  guard.start(5000);
   EXPECT_EQ(RunUserInterface(), 0);
 }
 

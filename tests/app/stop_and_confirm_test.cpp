@@ -156,6 +156,7 @@ TEST_P(Confirmation, CancelSendsNothing) {
   EXPECT_NE(questions[0].second.find(GetParam().mentions), std::string::npos)
       << questions[0].second;
   EXPECT_TRUE(cancelIsDefault);
+  EXPECT_TRUE(confirmWarns);
   EXPECT_EQ(opens(), 0);
   EXPECT_TRUE(port.written().empty());
   EXPECT_FALSE(OperationRunning());

@@ -1,6 +1,6 @@
 // The window's panel API on the in-memory face: panels built from their
 // descriptions with their callbacks bound, dimming tracked for the close
-// box, the Ports menu and the log button, and the progress the panels show
+// box, the device list and the log button, and the progress the panels show
 // from the operation events. No toolkit is involved.
 #include "app/ui.h"
 
@@ -10,6 +10,7 @@
 #include "app/control_ids.h"
 #include "app/panel_progress.h"
 #include "app/panels.h"
+#include "app/port_device.h"
 #include "base/context.h"
 #include "support/recording_face.h"
 
@@ -80,17 +81,16 @@ TEST_F(WindowOnRecordingFace, CloseBoxPressesTheCloseControlOnlyWhileItIsEnabled
   SetBusyCloseHandler(nullptr);
 }
 
-TEST_F(WindowOnRecordingFace, APortChosenFromTheMenuIsTakenAsIfTyped) {
-  MenuEntryChosen(dumper, MAIN_COM_PORT, 9);
-  EXPECT_EQ(sg_DownloadContext.v_ComPort, 9);
-  EXPECT_EQ(face.intsWritten(dumper, MAIN_COM_PORT), std::vector<int>{9});
-
-  // Not while the port control is dimmed.
-  SetCtrlAttribute(dumper, MAIN_COM_PORT, ATTR_DIMMED, 1);
-  MenuEntryChosen(dumper, MAIN_COM_PORT, 12);
-  EXPECT_EQ(sg_DownloadContext.v_ComPort, 9);
-  // The menu offers what the listing holds, or says there is nothing.
-  EXPECT_FALSE(MenuEntriesOf(dumper, MAIN_COM_PORT).empty());
+// The device list takes its entries from the window as it opens; the last
+// is the choice by COM number.
+TEST_F(WindowOnRecordingFace, TheDeviceListTakesItsEntriesFromTheWindow) {
+  const std::vector<ListEntry> entries = ListEntriesOf(dumper, MAIN_DEVICE);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back().value, kByComNumberEntry);
+  EXPECT_TRUE(ListEntriesOf(dumper, MAIN_SPEED).empty());
+  EXPECT_EQ(SetCtrlEntries(dumper, MAIN_DEVICE, {{3, "three", true}}), 0);
+  ASSERT_EQ(face.entriesOf(dumper, MAIN_DEVICE).size(), 1u);
+  EXPECT_EQ(face.entriesOf(dumper, MAIN_DEVICE)[0].text, "three");
 }
 
 TEST_F(WindowOnRecordingFace, TheLogButtonShowsAndFoldsTheLogPane) {

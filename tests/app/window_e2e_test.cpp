@@ -4,9 +4,44 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/dump_output.h"
 #include "tests/app/window_e2e_fixture.h"
 
 namespace {
+
+// The output file chosen on the main panel: the dump appends there, its
+// result names it, and it is kept for the next run.
+TEST_F(WindowEndToEnd, NorDumpAppendsToTheOutputFileChosen) {
+  ASSERT_NO_FATAL_FAILURE(StartHandset());
+  std::filesystem::create_directory("out");
+  const std::string chosen = (std::filesystem::current_path() / "out" / "nor.bin").string();
+  answerChooser(chosen);
+  press(dumper, MAIN_CHOOSE_OUTPUT);
+  EXPECT_EQ(sg_DumpOptions.output, chosen);
+  EXPECT_EQ(shownText(dumper, MAIN_OUTPUT_FILE), chosen);
+  enter(dumper, MAIN_END_SECTOR, 1);
+
+  press(dumper, MAIN_DUMP_NOR);
+  ASSERT_TRUE(shown(v_PanelSuccessful));
+  EXPECT_EQ(ReadFileBytes(chosen), Slice(image, 0, 2 * kLargeSector));
+  EXPECT_FALSE(std::filesystem::exists("dump.txt"));
+  const std::string details = shownText(v_PanelSuccessful, RESULT_DETAILS);
+  EXPECT_NE(details.find(chosen), std::string::npos) << details;
+  press(v_PanelSuccessful, PANEL_OK);
+
+  // A file of the work folder is kept by its name; another by its path.
+  answerChooser((std::filesystem::current_path() / "mine.bin").string());
+  press(dumper, MAIN_CHOOSE_OUTPUT);
+  EXPECT_EQ(sg_DumpOptions.output, "mine.bin");
+  EXPECT_EQ(shownText(dumper, MAIN_OUTPUT_FILE), "mine.bin  (in the work folder)");
+  sg_DumpOptions = DumpOptions{};
+  RestoreDumpOutput();
+  EXPECT_EQ(sg_DumpOptions.output, "mine.bin");
+  // Cancel changes nothing.
+  answerChooser("");
+  press(dumper, MAIN_CHOOSE_OUTPUT);
+  EXPECT_EQ(sg_DumpOptions.output, "mine.bin");
+}
 
 TEST_F(WindowEndToEnd, NorDumpFromTheMainPanelEndsWithTheSuccessPanelAndTheRightFile) {
   ASSERT_NO_FATAL_FAILURE(StartHandset());

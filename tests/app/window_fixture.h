@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +30,10 @@
 #include "app/callbacks.h"
 #include "app/control_ids.h"
 #include "app/pending_dump.h"
+#include "app/port_device.h"
 #include "app/stopping.h"
 #include "base/context.h"
+#include "ops/dump_options.h"
 #include "app/panels.h"
 #include "app/qt/engine.h"
 #include "app/qt/qt_ui.h"
@@ -76,6 +80,10 @@ class WindowTest : public ::testing::Test {
         questions.push_back(seen);
         cancelIsDefault = box.defaultButton() == box.button(QMessageBox::Cancel) &&
                           box.escapeButton() == box.button(QMessageBox::Cancel);
+        // The button that goes ahead wears the warning icon.
+        const QIcon warning = box.style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        confirmWarns = box.button(QMessageBox::Yes)->icon().pixmap(16).toImage() ==
+                       warning.pixmap(16).toImage();
         box.button(answerQuestions ? QMessageBox::Yes : QMessageBox::Cancel)->click();
         return;
       }
@@ -83,6 +91,10 @@ class WindowTest : public ::testing::Test {
       box.accept();
     });
     sg_DownloadContext = DownloadContext{};
+    sg_DumpOptions = DumpOptions{};
+    // The machine's own ports, and no device chosen.
+    UsePortListing(nullptr);
+    ResetDeviceChoice();
     prior_value_start = 0;
     prior_value_end = 269;
     for (int* handle : {&v_PanelTurnOn, &v_PanelErase, &v_EraseSuccessful, &v_PanelSuccessful,
@@ -99,6 +111,8 @@ class WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    ResetDeviceChoice();
+    UsePortListing(nullptr);
     CloseCVIRTE();
     EXPECT_EQ(InstalledUiFace(), nullptr);
   }
@@ -165,6 +179,19 @@ class WindowTest : public ::testing::Test {
     return {};
   }
 
+  // The operator's answer to the next folder or file chooser: `path`, or
+  // Cancel when it is empty.
+  void answerChooser(const std::string& path) {
+    ui->setChooserWatcher([path](QFileDialog& dialog) {
+      if (path.empty()) {
+        dialog.reject();
+        return;
+      }
+      dialog.selectFile(QString::fromStdString(path));
+      QMetaObject::invokeMethod(&dialog, "accept");
+    });
+  }
+
   // Runs `act` once, at the first event pump at which `ready` holds: what an
   // operator does while an operation runs.
   void when(std::function<bool()> ready, std::function<void()> act) {
@@ -200,4 +227,5 @@ class WindowTest : public ::testing::Test {
   std::vector<Popup> questions;
   bool answerQuestions = true;
   bool cancelIsDefault = false;
+  bool confirmWarns = false;
 };

@@ -3,6 +3,9 @@
 // and the question before an erase. The real program against the simulated
 // handset over a pseudo-terminal.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -286,28 +289,50 @@ TEST(TechnicianDevices, AMissingDeviceIsNamedWithTheRemedy) {
       << CliProcess::Err();
 }
 
-// A device this user may not open: a file without permissions, and, for root
-// who opens anything, the tool run as nobody.
-TEST(TechnicianDevices, ADeniedDeviceNamesTheDialoutGroup) {
+// A device this user may not open, the tool run as nobody (root opens
+// anything): one whose group may use it gets the advice to join that group;
+// one no group may use gets none.
+TEST(TechnicianDevices, ADeniedDeviceNamesItsGroupOnlyWhenJoiningItWouldHelp) {
   ScopedWorkDir dir;
   WriteFileBytes("dwl87.spm", BytePattern(100, 1));
-  WriteFileText("locked-tty", "");
-  ASSERT_EQ(::chmod("locked-tty", 0), 0);
+  WriteFileText("dialout-tty", "");
+  WriteFileText("root-tty", "");
+  const group* dialout = ::getgrnam("dialout");
+  const bool asRoot = ::geteuid() == 0;
+  ASSERT_EQ(::chmod("root-tty", asRoot ? 0600 : 0), 0);
   // The folder takes the output of the user the run is made as: the output
   // is held before the port opens, so an unwritable folder would be told first.
   ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-  const std::string device = dir.path() + "/locked-tty";
   Strings prefix;
-  if (::geteuid() == 0) {
+  if (asRoot) {
     ASSERT_TRUE(std::filesystem::exists("/usr/bin/setpriv")) << "root needs setpriv to drop its rights";
     prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
-  CliProcess cli({"--device", device, "dump-nor"}, {}, -1, -1, prefix);
-  EXPECT_EQ(cli.Wait(), 1);
-  EXPECT_TRUE(Has(CliProcess::Err(), "This user may not open " + device +
-                                         ": add it to the dialout group (sudo usermod -aG dialout $USER), then log "
-                                         "out and in again.\n"))
-      << CliProcess::Err();
+  struct Case {
+    const char* file;
+    std::string words;
+  };
+  std::vector<Case> cases;
+  const std::string owner = ::getpwuid(::geteuid())->pw_name;
+  const std::string ownGroup = ::getgrgid(::getegid())->gr_name;
+  cases.push_back({"root-tty", " (owner " + owner + ", group " + ownGroup + ", mode " +
+                                   (asRoot ? "0600" : "0000") +
+                                   "): joining a group would not help; have its permissions changed, or use "
+                                   "another port.\n"});
+  // Only root can give a file to the dialout group and stay out of it.
+  if (asRoot && dialout != nullptr) {
+    ASSERT_EQ(::chown("dialout-tty", 0, dialout->gr_gid), 0);
+    ASSERT_EQ(::chmod("dialout-tty", 0660), 0);
+    cases.push_back({"dialout-tty", ": add it to the dialout group (sudo usermod -aG dialout $USER), then log "
+                                    "out and in again.\n"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string device = dir.path() + "/" + c.file;
+    CliProcess cli({"--device", device, "dump-nor"}, {}, -1, -1, prefix);
+    EXPECT_EQ(cli.Wait(), 1);
+    EXPECT_TRUE(Has(CliProcess::Err(), "This user may not open " + device + c.words)) << CliProcess::Err();
+  }
 }
 
 TEST(TechnicianArguments, UsageErrorsUnderJsonAreObjectsToo) {

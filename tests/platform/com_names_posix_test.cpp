@@ -7,6 +7,7 @@
 
 #include "support/scripted_serial.h"
 #include "platform/serial.h"
+#include "platform/serial_ports.h"
 
 namespace {
 
@@ -34,6 +35,18 @@ TEST(ComDeviceName, EnvironmentFirstThenTheSerialDeviceOfThatNumber) {
     EXPECT_EQ(ComDeviceName(c.port), c.want);
     ::unsetenv(var.c_str());
   }
+}
+
+// The window puts a chosen device behind a number and gives the number back.
+TEST(SetComDevice, PutsADeviceBehindTheNumberAndAnEmptyOneGivesItBack) {
+  ::unsetenv("DUMPER_COM9");
+  SetComDevice(9, "/dev/ttyUSB2");
+  EXPECT_EQ(ComVariable(9), "/dev/ttyUSB2");
+  EXPECT_EQ(ComDeviceName(9), "/dev/ttyUSB2");
+  SetComDevice(9, "");
+  EXPECT_EQ(ComVariable(9), "");
+  EXPECT_EQ(std::getenv("DUMPER_COM9"), nullptr);
+  EXPECT_EQ(ComDeviceName(9), "/dev/ttyS8");
 }
 
 TEST(OpenComConfig, AComNameOpensTheDeviceItResolvesTo) {

@@ -33,9 +33,7 @@ TEST(PlainWords, OpenErrorsNameTheDeviceActuallyOpenedAndTheRemedy) {
       {kComErrNoDevice,
        "There is no device /dev/ttyUSB3: check that the cable or adapter is plugged in, and list the serial "
        "ports with `dumper-cli ports`."},
-      {kComErrDenied,
-       "This user may not open /dev/ttyUSB3: add it to the dialout group (sudo usermod -aG dialout $USER), "
-       "then log out and in again."},
+      {kComErrDenied, "This user may not open /dev/ttyUSB3: check who may (its owner, group and permissions)."},
       {kComErrBusy,
        "/dev/ttyUSB3 is in use by another program (a terminal program, ModemManager, another dumper): close "
        "it and try again."},
@@ -47,6 +45,26 @@ TEST(PlainWords, OpenErrorsNameTheDeviceActuallyOpenedAndTheRemedy) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(PlainWords({RESULT_LIB_PC_ERROR, c.code}, RunOn("/dev/ttyUSB3", "/w")), c.expected);
   }
+}
+
+// The group is advised only where joining it would let this user in.
+TEST(PlainWords, ADeniedDeviceGetsTheGroupAdviceOnlyWhenTheGroupWouldHelp) {
+  const auto examined = [](const char* owner, const char* group, unsigned mode) {
+    return DeviceAccess{.examined = true, .exists = true, .allowed = false, .owner = owner, .group = group,
+                        .mode = mode};
+  };
+  EXPECT_EQ(DeniedWords("/dev/ttyUSB0", examined("root", "dialout", 0660)),
+            "This user may not open /dev/ttyUSB0: add it to the dialout group (sudo usermod -aG dialout $USER), "
+            "then log out and in again.");
+  EXPECT_EQ(DeniedNote(examined("root", "dialout", 0660)), "this user may not open it: join the dialout group");
+  EXPECT_EQ(DeniedWords("/dev/ttyS0", examined("root", "root", 0600)),
+            "This user may not open /dev/ttyS0 (owner root, group root, mode 0600): joining a group would not "
+            "help; have its permissions changed, or use another port.");
+  EXPECT_EQ(DeniedNote(examined("root", "root", 0600)), "this user may not open it");
+  EXPECT_EQ(DeniedWords("/dev/ttyS1", examined("root", "dialout", 0600)).find("dialout group ("),
+            std::string::npos);
+  EXPECT_EQ(DeniedWords("COM3", DeviceAccess{}),
+            "This user may not open COM3: check who may (its owner, group and permissions).");
 }
 
 TEST(PlainWords, TheBootstrapFileIsNamedWithItsFolderAndWhatIsWrongWithIt) {

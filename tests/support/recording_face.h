@@ -93,6 +93,10 @@ class RecordingFace final : public UiFace {
   void SetLabel(int panel, int control, const std::string& label) override {
     labels_[{panel, control}] = label;
   }
+  int SetEntries(int panel, int control, const std::vector<ListEntry>& entries) override {
+    entries_[{panel, control}] = entries;
+    return 0;
+  }
   void MessagePopup(const std::string& title, const std::string& text, IconMeaning) override {
     popups_.emplace_back(title, text);
   }
@@ -101,6 +105,15 @@ class RecordingFace final : public UiFace {
     answer(answerQuestions);
   }
   void CloseQuestions() override {}
+  // What the choosers answer: a path, or nothing for Cancel.
+  std::optional<std::string> folderAnswer;
+  std::optional<std::string> fileAnswer;
+  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override {
+    return folderAnswer;
+  }
+  std::optional<std::string> ChooseFileToWrite(const std::string&, const std::string&) override {
+    return fileAnswer;
+  }
   void ProcessEvents() override { ++pumps_; }
   int RunLoop() override { return 0; }
   void QuitLoop(int) override {}
@@ -111,6 +124,18 @@ class RecordingFace final : public UiFace {
     return it == settings_.end() ? std::nullopt : std::optional<int>(it->second);
   }
   void WriteSetting(const std::string& key, int value) override { settings_[key] = value; }
+  std::optional<std::string> ReadTextSetting(const std::string& key) override {
+    auto it = textSettings_.find(key);
+    return it == textSettings_.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  void WriteTextSetting(const std::string& key, const std::string& value) override {
+    textSettings_[key] = value;
+  }
+  // The entries last given to a ring that takes them from the window.
+  std::vector<ListEntry> entriesOf(int panel, int control) const {
+    auto it = entries_.find({panel, control});
+    return it == entries_.end() ? std::vector<ListEntry>{} : it->second;
+  }
 
  private:
   using Key = std::pair<int, int>;
@@ -123,6 +148,8 @@ class RecordingFace final : public UiFace {
   std::set<Key> hidden_;
   std::vector<std::pair<std::string, std::string>> popups_;
   std::map<std::string, int> settings_;
+  std::map<std::string, std::string> textSettings_;
+  std::map<Key, std::vector<ListEntry>> entries_;
   int pumps_ = 0;
   int timers_ = 0;
 };
